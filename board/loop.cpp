@@ -1,1 +1,228 @@
-// placeholder, being written
+// Start-up in the form's order (board ready, seed, start values, start-up cue), then the loop:
+// it blocks until the next event or timer deadline, and draws a frame only when something to
+// show has changed, at most one a millisecond.
+#include "board/loop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "board/assets.h"
+#include "board/canvas.h"
+#include "board/pointer.h"
+#include "board/render.h"
+#include "board/sound.h"
+#include "board/window.h"
+#include "machine/rules.h"
+
+namespace board {
+namespace {
+
+constexpr int64_t kMinFrameGapUs = 1000;
+
+int64_t real_now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Real time, except while a tick is delivered: then the tick's own due time, so that timers
+// restarted from their ticks keep to their deadlines.
+class LoopClock : public machine::Clock {
+ public:
+  int64_t now_us() const override { return frozen ? *frozen : real_now_us(); }
+  std::optional<int64_t> frozen;
+};
+
+class GamePorts : public machine::Ports {
+ public:
+  GamePorts(Window& window, CueSink& sound, uint32_t seed)
+      : window_(window), sound_(sound), random_(seed) {}
+  void play_cue(std::string_view name) override { sound_.play(name); }
+  void set_caption(std::string_view text) override { window_.set_caption(text); }
+  int random_below(int bound) override {
+    return std::uniform_int_distribution<int>(0, bound - 1)(random_);
+  }
+
+ private:
+  Window& window_;
+  CueSink& sound_;
+  std::mt19937 random_;
+};
+
+// The form's pointer handlers: the rules plus the cursor and the capture.
+class Form : public PointerHandlers {
+ public:
+  Form(machine::Machine& m, Window& w) : m_(m), w_(w) {}
+  void mouse_move(int x, int y) override {
+    hand_ = m_.FormMouseMove(x, y);
+    // While the left button is held after a press inside, the shape on screen stays as it was.
+    if (!captured_) {
+      w_.set_hand_cursor(hand_);
+    }
+  }
+  void mouse_down(int x, int y) override { m_.FormMouseDown(x, y); }
+  void mouse_up(int, int) override { m_.FormMouseUp(); }
+  void double_click() override { m_.FormDblClick(); }
+  void wheel_down() override { m_.FormMouseWheelDown(); }
+  void wheel_up() override {}  // the form has no handler for notches away from the player
+  void capture(bool on) override {
+    captured_ = on;
+    w_.capture(on);
+    if (!on) {
+      w_.set_hand_cursor(hand_);
+    }
+  }
+
+ private:
+  machine::Machine& m_;
+  Window& w_;
+  bool hand_ = false;
+  bool captured_ = false;
+};
+
+std::optional<BoardArt> board_art(const Assets& assets) {
+  BoardArt art{assets.image("23ok1.image"), assets.image("1.image"),
+               assets.image("-2.image"),    assets.image("-1.image"),
+               assets.image("start4.image"), assets.image("big2.image"),
+               assets.image("small2.image"), assets.font(2)};
+  if (!art.background || !art.lamp || !art.odds || !art.double_up || !art.start_lit ||
+      !art.big_lit || !art.small_lit || !art.font) {
+    return std::nullopt;
+  }
+  return art;
+}
+
+void precise_sleep_until(int64_t t_us) {
+  const int64_t wait = t_us - real_now_us();
+  if (wait > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+  }
+}
+
+}  // namespace
+
+int run_game() {
+  // Board ready first: the artwork is read once, before any window shows, so a damaged archive
+  // never leaves a blank or half-drawn window behind.
+  std::string error;
+  std::optional<Assets> assets = load_assets("res.asdb", error);
+  if (assets) {
+    error = check_board_needs(*assets);
+  }
+  std::optional<BoardArt> art;
+  if (error.empty()) {
+    art = board_art(*assets);
+  }
+  if (!art) {
+    report_error(error);
+    return 1;
+  }
+
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
+    return 1;
+  }
+  int status = 0;
+  {
+    Window window;
+    if (!window.create(error)) {
+      std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    SdlSound sound;
+    LoopClock clock;
+    GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
+    machine::Machine m(clock, ports);
+    m.set_start_values();
+    ports.play_cue("R_21");
+
+    Form form(m, window);
+    PointerTranslator pointer(form);
+    Canvas canvas;
+    window.show();
+    pointer.set_scale(window.scale_x(), window.scale_y());
+
+    bool dirty = true;
+    std::optional<machine::MachineState> drawn;
+    int64_t last_frame = real_now_us() - kMinFrameGapUs;
+    bool running = true;
+    auto handle = [&](const SDL_Event& e) {
+      if (e.type == SDL_QUIT) {
+        running = false;
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          dirty = true;
+          pointer.set_scale(window.scale_x(), window.scale_y());
+        }
+      } else {
+        pointer.handle(e);
+      }
+    };
+
+    while (running) {
+      try {
+        int64_t now = real_now_us();
+        m.timers().deliver_due(now, [&](int64_t due) { clock.frozen = due; });
+        clock.frozen.reset();
+
+        std::optional<int64_t> wake = m.timers().next_due_us();
+        if (dirty || !drawn || !(*drawn == m.state)) {
+          now = real_now_us();
+          if (now - last_frame >= kMinFrameGapUs) {
+            canvas.clear(0);
+            AsphyreDevice1Render(canvas, *art, m.state);
+            window.present(canvas.pixels());
+            drawn = m.state;
+            dirty = false;
+            last_frame = now;
+          } else {
+            const int64_t next_frame = last_frame + kMinFrameGapUs;
+            wake = wake ? std::min(*wake, next_frame) : next_frame;
+          }
+        }
+
+        SDL_Event e;
+        bool got = false;
+        if (!wake) {
+          got = SDL_WaitEvent(&e) == 1;
+        } else {
+          const int64_t wait = *wake - real_now_us();
+          if (wait >= 1000) {
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000)) == 1;
+          } else {
+            got = SDL_PollEvent(&e) == 1;
+            if (!got) {
+              precise_sleep_until(*wake);
+            }
+          }
+        }
+        if (got) {
+          handle(e);
+          while (running && SDL_PollEvent(&e) == 1) {
+            handle(e);
+          }
+        }
+      } catch (const std::exception& ex) {
+        // A failing handler is reported and the game goes on, as the loop of a form does.
+        report_error(std::string("unexpected error: ") + ex.what());
+      }
+    }
+    status = 0;
+  }
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace board

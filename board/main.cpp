@@ -1,1 +1,4 @@
-int main() { return 1; }
+// Program entry of fruit-machine.
+#include "board/loop.h"
+
+int main() { return board::run_game(); }

@@ -1,1 +1,122 @@
-// placeholder, being written
+// SDL window: creation, placement, presenting software frames, caption, cursor and capture.
+#include "board/window.h"
+
+#include <cstdio>
+
+namespace board {
+namespace {
+constexpr int kWidth = 400;
+constexpr int kHeight = 600;
+constexpr int kLeft = 192;
+constexpr int kTop = 114;
+}  // namespace
+
+Window::~Window() {
+  if (frame_surface_ != nullptr) {
+    SDL_FreeSurface(frame_surface_);
+  }
+  if (hand_ != nullptr) {
+    SDL_FreeCursor(hand_);
+  }
+  if (arrow_ != nullptr) {
+    SDL_FreeCursor(arrow_);
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+  }
+}
+
+bool Window::create(std::string& error) {
+  // No ALLOW_HIGHDPI: window coordinates stay in board pixels and the desktop scales the whole.
+  window_ = SDL_CreateWindow("Form1", kLeft, kTop, kWidth, kHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+  if (window_ == nullptr) {
+    error = std::string("cannot create the window: ") + SDL_GetError();
+    return false;
+  }
+  caption_ = "Form1";
+  // Under some drivers there are no system cursors; then the pointer keeps its usual shape.
+  hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  return true;
+}
+
+void Window::show() {
+  SDL_ShowWindow(window_);
+  // SDL places the client area; the frame's own size is known only once the window is mapped.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left)) {
+    SDL_SetWindowPosition(window_, kLeft + left, kTop + top);
+  }
+}
+
+void Window::present(const uint32_t* frame) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) {
+    return;
+  }
+  if (frame_surface_ == nullptr || frame_surface_->pixels != frame) {
+    if (frame_surface_ != nullptr) {
+      SDL_FreeSurface(frame_surface_);
+    }
+    // The canvas only reads through this surface; SDL's API just wants a non-const pointer.
+    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(frame), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (frame_surface_ == nullptr) {
+      return;
+    }
+    SDL_SetSurfaceBlendMode(frame_surface_, SDL_BLENDMODE_NONE);
+  }
+  if (target->w == kWidth && target->h == kHeight) {
+    SDL_BlitSurface(frame_surface_, nullptr, target, nullptr);
+  } else {
+    SDL_BlitScaled(frame_surface_, nullptr, target, nullptr);
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void Window::set_caption(std::string_view text) {
+  if (text == caption_) {
+    return;
+  }
+  caption_.assign(text);
+  SDL_SetWindowTitle(window_, caption_.c_str());
+}
+
+void Window::set_hand_cursor(bool hand) {
+  if (hand == hand_shown_) {
+    return;
+  }
+  hand_shown_ = hand;
+  SDL_Cursor* c = hand ? hand_ : arrow_;
+  if (c != nullptr) {
+    SDL_SetCursor(c);
+  }
+}
+
+void Window::capture(bool on) {
+  if (on != captured_) {
+    captured_ = on;
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+  }
+}
+
+double Window::scale_x() const {
+  int w = kWidth, h = kHeight;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? double(kWidth) / w : 1.0;
+}
+
+double Window::scale_y() const {
+  int w = kWidth, h = kHeight;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h > 0 ? double(kHeight) / h : 1.0;
+}
+
+void report_error(const std::string& text) {
+  std::fprintf(stderr, "fruit-machine: %s\n", text.c_str());
+  // Without a display the box cannot show; stderr has said it already.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fruit-machine", text.c_str(), nullptr);
+}
+
+}  // namespace board

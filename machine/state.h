@@ -33,6 +33,8 @@ struct MachineState {
   int32_t double_speed = 0;
   int32_t mouse_x = 0;
   int32_t mouse_y = 0;
+
+  bool operator==(const MachineState&) const = default;
 };
 
 // The values the form's creation handler sets once the board is ready. Every other field keeps

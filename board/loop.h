@@ -1,0 +1,10 @@
+// Start-up and the event loop of the game: one thread delivering pointer events, the two
+// timers' ticks and frames.
+#pragma once
+
+namespace board {
+
+// Runs the game with "res.asdb" from the working folder; returns the exit status.
+int run_game();
+
+}  // namespace board

@@ -1,0 +1,54 @@
+// Turns SDL's mouse events into the form's pointer events, with the window-system rules the game
+// relies on: where events arrive, which buttons count, the double-click order and wheel notches.
+#pragma once
+
+#include <SDL.h>
+
+#include "machine/wheel.h"
+
+namespace board {
+
+// The receiving end: the form's pointer handlers, plus the capture the window layer must take.
+class PointerHandlers {
+ public:
+  virtual ~PointerHandlers() = default;
+  virtual void mouse_move(int x, int y) = 0;
+  virtual void mouse_down(int x, int y) = 0;
+  virtual void mouse_up(int x, int y) = 0;
+  virtual void double_click() = 0;
+  virtual void wheel_down() = 0;
+  virtual void wheel_up() = 0;
+  // Keep delivering moves and the release while the left button is held after a press inside.
+  virtual void capture(bool on) = 0;
+};
+
+class PointerTranslator {
+ public:
+  // `board_w` x `board_h` is the client area in board pixels; `scale_x`/`scale_y` turn window
+  // coordinates into board pixels (1 unless the desktop scales the window).
+  explicit PointerTranslator(PointerHandlers& to, int board_w = 400, int board_h = 600)
+      : to_(to), width_(board_w), height_(board_h) {}
+
+  void set_scale(double sx, double sy) {
+    scale_x_ = sx;
+    scale_y_ = sy;
+  }
+
+  // Handles one SDL event; anything that is not a mouse event is ignored.
+  void handle(const SDL_Event& e);
+
+  bool left_held() const { return left_held_; }
+
+ private:
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  int to_board_x(int x) const;
+  int to_board_y(int y) const;
+
+  PointerHandlers& to_;
+  int width_, height_;
+  double scale_x_ = 1.0, scale_y_ = 1.0;
+  bool left_held_ = false;  // a left press inside the client area, not yet released
+  machine::WheelAccumulator wheel_;
+};
+
+}  // namespace board

@@ -1,0 +1,52 @@
+// The one game window on SDL2: fixed 400 x 600 client area, always on top, caption "Form1".
+// Frames are composed in software and only presented here.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace board {
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the window hidden; false with a message in `error` when SDL cannot.
+  bool create(std::string& error);
+  // Shows the window with its outer top-left corner at (192, 114).
+  void show();
+
+  // Copies a finished 400 x 600 frame (alpha-blue-green-red pixels) to the screen.
+  void present(const uint32_t* frame);
+
+  void set_caption(std::string_view text);
+  void set_hand_cursor(bool hand);
+  void capture(bool on);
+
+  // How window coordinates map to board pixels (1 unless the desktop scales the window).
+  double scale_x() const;
+  double scale_y() const;
+
+  Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+  SDL_Window* sdl() const { return window_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* frame_surface_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  bool hand_shown_ = false;
+  bool captured_ = false;
+  std::string caption_;
+};
+
+// Shows an error in a message box (when a display is there) and on stderr.
+void report_error(const std::string& text);
+
+}  // namespace board

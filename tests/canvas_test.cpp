@@ -1,0 +1,127 @@
+// Canvas effects pixel by pixel, clipping, the pending clear and the text placement rule.
+#include "board/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace board {
+namespace {
+
+Image solid(int w, int h, uint32_t p) { return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)}; }
+
+std::string hex(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", v);
+  return buf;
+}
+
+TEST(CanvasEffects, OnePixelCases) {
+  struct Case {
+    const char* what;
+    Effect effect;
+    uint32_t frame, source, colour, expected;
+  };
+  const Case cases[] = {
+      {"opaque copies the source, alpha and all", Effect::opaque, 0xFF102030, 0x00C0B0A0,
+       kWhite, 0x00C0B0A0},
+      {"opaque writes even fully transparent pixels", Effect::opaque, 0xFFFFFFFF, 0x00000000,
+       kWhite, 0x00000000},
+      {"lighten keeps the larger channel each", Effect::lighten, 0xFF20A040, 0xFF802010,
+       kWhite, 0xFF80A040},
+      {"lighten leaves a darker source alone", Effect::lighten, 0xFF808080, 0xFF101010, kWhite,
+       0xFF808080},
+      {"lighten skips alpha 0 even when bright", Effect::lighten, 0xFF000000, 0x00FFFFFF, kWhite,
+       0xFF000000},
+      {"lighten writes alpha 1", Effect::lighten, 0xFF000000, 0x01FFFFFF, kWhite, 0xFFFFFFFF},
+      {"alpha 255 replaces", Effect::alpha, 0xFF00FF00, 0xFF0000FF, kWhite, 0xFF0000FF},
+      {"alpha 0 is skipped", Effect::alpha, 0xFF00FF00, 0x000000FF, kWhite, 0xFF00FF00},
+      {"alpha 128 mixes half and half", Effect::alpha, 0xFF000000, 0x80FFFFFF, kWhite,
+       0xBF808080},
+      {"alpha 51 of 255 is a fifth", Effect::alpha, 0xFF0000FF, 0x33FF0000, kWhite, 0xD63300CC},
+      {"text colour tints a white glyph red", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0xFF2425FF,
+       0xFF2425FF},
+      {"tint multiplies alpha too", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0x80FFFFFF,
+       0xBF808080},
+      {"a tint that brings alpha to 0 writes nothing", Effect::alpha, 0xFF00FF00, 0x01FFFFFF,
+       0x7FFFFFFF, 0xFF00FF00},
+      {"opaque with a tint still writes", Effect::opaque, 0xFF00FF00, 0xFFFFFFFF, 0xFF2425FF,
+       0xFF2425FF},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.clear(c.frame);
+    Image one = solid(1, 1, c.source);
+    canvas.draw(one, 5, 7, c.effect, c.colour);
+    EXPECT_EQ(hex(canvas.pixel(5, 7)), hex(c.expected)) << c.what;
+    EXPECT_EQ(hex(canvas.pixel(6, 7)), hex(c.frame)) << c.what << ": the neighbour changed";
+  }
+}
+
+TEST(CanvasEffects, ClearFillsEveryPixelAndFullOpaqueDrawCoversIt) {
+  Canvas canvas;
+  Image red = solid(kFrameWidth, kFrameHeight, 0xFF0000FF);
+  canvas.draw(red, 0, 0, Effect::opaque);
+  canvas.clear(0);
+  EXPECT_EQ(canvas.pixel(0, 0), 0u) << "clear must reach the first pixel";
+  EXPECT_EQ(canvas.pixel(399, 599), 0u) << "clear must reach the last pixel";
+  // A clear followed by a partial draw keeps black around the picture.
+  canvas.draw(red, 0, 0, Effect::opaque);
+  canvas.clear(0);
+  Image small = solid(2, 2, 0xFF00FF00);
+  canvas.draw(small, 10, 10, Effect::lighten);
+  EXPECT_EQ(canvas.pixel(9, 10), 0u) << "pixels beside a small draw must be cleared";
+  EXPECT_EQ(canvas.pixel(10, 10), 0xFF00FF00u);
+  // A full-frame opaque picture after a clear shows itself entirely.
+  canvas.clear(0);
+  canvas.draw(red, 0, 0, Effect::opaque);
+  EXPECT_EQ(canvas.pixel(200, 300), 0xFF0000FFu) << "the full opaque draw must win over the clear";
+}
+
+TEST(CanvasEffects, ClipsAtEveryEdge) {
+  struct Case {
+    int x, y;
+  };
+  const Case cases[] = {{-2, -2}, {398, 598}, {-2, 598}, {398, -2}, {500, 10}, {10, -50}};
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.clear(0);
+    canvas.draw(solid(4, 4, 0xFFFFFFFF), c.x, c.y, Effect::opaque);
+    int lit = 0;
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kFrameWidth; ++x) {
+        lit += canvas.pixel(x, y) != 0;
+      }
+    }
+    const int w = std::max(0, std::min(c.x + 4, kFrameWidth) - std::max(c.x, 0));
+    const int h = std::max(0, std::min(c.y + 4, kFrameHeight) - std::max(c.y, 0));
+    EXPECT_EQ(lit, w * h) << "a picture at (" << c.x << ", " << c.y << ") lights the wrong pixels";
+  }
+}
+
+TEST(CanvasText, PenAdvancesByWidthPlusSpacingFromRoundedDownStart) {
+  BitmapFont font;
+  font.spacing = 2;
+  font.height = 3;
+  // '1' is 2 wide with advance 4; ' ' is blank with advance 4.
+  font.glyphs['1'] = Glyph{4, solid(2, 3, 0xFFFFFFFF)};
+  font.glyphs[' '] = Glyph{4, solid(0, 3, 0)};
+  Canvas canvas;
+  canvas.clear(0);
+  canvas.draw_text(font, " 11", 10.7, 20.9, 0xFF2425FF);
+  // Pen: 10.7 -> space; 16.7 -> '1' at x 16; 22.7 -> '1' at x 22. y rounds down to 20.
+  struct Case {
+    int x, y;
+    bool lit;
+  };
+  const Case cases[] = {{16, 20, true},  {17, 22, true},  {18, 20, false}, {22, 20, true},
+                        {23, 20, true},  {21, 20, false}, {16, 23, false}, {10, 20, false},
+                        {16, 19, false}, {24, 20, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(canvas.pixel(c.x, c.y) == 0xFF2425FF, c.lit)
+        << "pixel (" << c.x << ", " << c.y << ") should be " << (c.lit ? "red" : "black");
+  }
+}
+
+}  // namespace
+}  // namespace board

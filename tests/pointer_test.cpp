@@ -1,0 +1,128 @@
+// SDL mouse events in, the form's pointer events out: a table of event sequences.
+#include "board/pointer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace board {
+namespace {
+
+class Recorder : public PointerHandlers {
+ public:
+  void mouse_move(int x, int y) override { add("move", x, y); }
+  void mouse_down(int x, int y) override { add("down", x, y); }
+  void mouse_up(int x, int y) override { add("up", x, y); }
+  void double_click() override { calls.push_back("dbl"); }
+  void wheel_down() override { calls.push_back("wheel-down"); }
+  void wheel_up() override { calls.push_back("wheel-up"); }
+  void capture(bool on) override { calls.push_back(on ? "capture" : "release"); }
+  std::vector<std::string> calls;
+
+ private:
+  void add(const char* what, int x, int y) {
+    calls.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+};
+
+SDL_Event motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event button(bool down, Uint8 which, int x, int y, Uint8 clicks = 1) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = which;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.clicks = clicks;
+  return e;
+}
+
+SDL_Event wheel(float y, bool flipped = false, float x = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseY = y;
+  e.wheel.y = static_cast<Sint32>(y);
+  e.wheel.preciseX = x;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  return e;
+}
+
+constexpr Uint8 L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT, M = SDL_BUTTON_MIDDLE;
+
+TEST(PointerTranslation, EventSequences) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> in;
+    std::vector<std::string> out;
+  };
+  const std::vector<Case> cases = {
+      {"moves inside arrive, moves outside do not",
+       {motion(10, 20), motion(-5, 20), motion(400, 10), motion(399, 599)},
+       {"move 10,20", "move 399,599"}},
+      {"a left drag keeps moves and the release coming outside",
+       {button(true, L, 300, 570), motion(-30, 700), button(false, L, -30, 700), motion(-31, 700)},
+       {"capture", "down 300,570", "move -30,700", "release", "up -30,700"}},
+      {"a right drag does not extend the area",
+       {button(true, R, 300, 570), motion(-30, 700), button(false, R, -30, 700)},
+       {"down 300,570"}},
+      {"left, right and middle press; side buttons raise nothing",
+       {button(true, M, 1, 1), button(true, SDL_BUTTON_X1, 1, 1), button(true, SDL_BUTTON_X2, 1, 1),
+        button(false, M, 1, 1), button(true, R, 2, 2), button(false, R, 2, 2)},
+       {"down 1,1", "up 1,1", "down 2,2", "up 2,2"}},
+      {"a left double press raises down, up, double-click, down, up",
+       {button(true, L, 300, 570, 1), button(false, L, 300, 570, 1), button(true, L, 300, 570, 2),
+        button(false, L, 300, 570, 2)},
+       {"capture", "down 300,570", "release", "up 300,570", "dbl", "capture", "down 300,570",
+        "release", "up 300,570"}},
+      {"a third press of a series is an ordinary press, the fourth a double-click again",
+       {button(true, L, 5, 5, 3), button(false, L, 5, 5, 3), button(true, L, 5, 5, 4)},
+       {"capture", "down 5,5", "release", "up 5,5", "dbl", "capture", "down 5,5"}},
+      {"right and middle double presses raise no double-click",
+       {button(true, R, 5, 5, 1), button(true, R, 5, 5, 2), button(true, M, 5, 5, 2)},
+       {"down 5,5", "down 5,5", "down 5,5"}},
+      {"presses outside the client area reach nothing",
+       {button(true, L, -1, 5), button(true, R, 5, 600)},
+       {}},
+      {"one notch towards the player is one wheel-down", {wheel(-1)}, {"wheel-down"}},
+      {"two notches in one report raise two", {wheel(-2)}, {"wheel-down", "wheel-down"}},
+      {"a flipped report counts the other way", {wheel(1, true)}, {"wheel-down"}},
+      {"away from the player raises wheel-up", {wheel(1)}, {"wheel-up"}},
+      {"a third of a notch three times is one notch",
+       {wheel(-1.0f / 3), wheel(-1.0f / 3), wheel(-1.0f / 3)},
+       {"wheel-down"}},
+      {"up and down cancel in the running total",
+       {wheel(0.5f), wheel(-0.5f), wheel(-0.5f)},
+       {}},
+      {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
+      {"the wheel acts wherever the pointer is", {motion(-50, -50), wheel(-1)}, {"wheel-down"}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    PointerTranslator t(r);
+    for (const SDL_Event& e : c.in) {
+      t.handle(e);
+    }
+    EXPECT_EQ(r.calls, c.out) << c.what;
+  }
+}
+
+TEST(PointerTranslation, ScaledWindowMapsBackToBoardPixels) {
+  Recorder r;
+  PointerTranslator t(r);
+  t.set_scale(0.5, 0.5);  // the window shows the board at twice its size
+  t.handle(motion(600, 1140));
+  t.handle(button(true, R, 798, 1198));
+  t.handle(motion(800, 10));
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"move 300,570", "down 399,599"}))
+      << "positions must come back in board pixels, and the client area is the board";
+}
+
+}  // namespace
+}  // namespace board
