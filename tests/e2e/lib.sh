@@ -1,0 +1,77 @@
+# Shared helpers of the window tests: a private Xvfb display, the game in a scratch folder,
+# screenshots of its window and pixel comparisons with frames composed by board-frame.
+# Sourced by the test scripts; BUILD must point at the build folder.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${GAME_LOG:-}" ] && [ -f "$GAME_LOG" ] && { echo "--- game's stderr:" >&2; cat "$GAME_LOG" >&2; }
+  exit 1
+}
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display number and exports DISPLAY.
+start_display() {
+  exec 9>"$WORK/displayfd"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/displayfd" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/displayfd" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+}
+
+# Starts the game from a scratch folder holding a copy of the archive; sets GAME_PID, GAME_WIN.
+start_game() {
+  mkdir -p "$WORK/run"
+  cp "$BUILD/res.asdb" "$WORK/run/"
+  GAME_LOG="$WORK/game.log"
+  (cd "$WORK/run" && exec env FRUIT_MACHINE_TRACE=1 "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
+  GAME_PID=$!
+  GAME_WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
+    fail "no window captioned Form1 appeared"
+  [ -n "$GAME_WIN" ] || fail "no window captioned Form1 appeared"
+  sleep 0.3
+}
+
+# Writes a screenshot of the game window's client area (RGB, no alpha) to $1.
+shot() {
+  import -window "$GAME_WIN" -alpha off "png24:$1" 2>/dev/null || fail "screenshot failed"
+}
+
+# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1.
+expect_frame() {
+  local out=$1
+  shift
+  "$BUILD/board-frame" "$BUILD/res.asdb" "$WORK/expect-raw.png" "$@" || fail "board-frame failed"
+  convert "$WORK/expect-raw.png" -alpha off "png24:$out"
+}
+
+# Number of pixels that differ between two pictures.
+pixel_diff() {
+  compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# Waits until the screenshot equals the expected frame (frames follow the state within moments).
+assert_screen() {
+  local expected=$1 what=$2 diff=""
+  for _ in $(seq 40); do
+    shot "$WORK/shot.png"
+    diff=$(pixel_diff "$WORK/shot.png" "$expected")
+    [ "$diff" = "0" ] && return 0
+    sleep 0.05
+  done
+  cp "$WORK/shot.png" "${ARTIFACTS:-/tmp}/fm-failed-shot.png" 2>/dev/null || true
+  fail "$what: $diff pixels differ from the composed frame"
+}

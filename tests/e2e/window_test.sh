@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The real game under Xvfb, driven with xdotool as a player would: the window, the board on the
+# screen pixel for pixel, hover, wheel bets, the double-click order and the start-up cue.
+BUILD=$1
+source "$(dirname "$0")/lib.sh"
+
+start_display
+start_game SDL_AUDIODRIVER=disk SDL_DISK_AUDIO_FILE="$WORK/audio.raw"
+
+# The window: caption and a 400 x 600 client area.
+geometry=$(xwininfo -id "$GAME_WIN")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+[ "$width" = 400 ] && [ "$height" = 600 ] || fail "client area is ${width} x ${height}, not 400 x 600"
+
+# The first frame: the start values, nothing lit.
+expect_frame "$WORK/start.png"
+assert_screen "$WORK/start.png" "first frame"
+
+# Hover over start lights it; moving off puts it out.
+xdotool mousemove --window "$GAME_WIN" 300 570
+expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
+assert_screen "$WORK/hover.png" "start button under the pointer"
+xdotool mousemove --window "$GAME_WIN" 374 570
+expect_frame "$WORK/edge.png" mouse_x=374 mouse_y=570
+assert_screen "$WORK/edge.png" "pointer on the start region's right bound"
+
+# Wheel over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
+xdotool mousemove --window "$GAME_WIN" 130 510
+for _ in 1 2 3; do xdotool click --window "$GAME_WIN" 5; sleep 0.1; done
+expect_frame "$WORK/bets.png" mouse_x=130 mouse_y=510 credits=4998 bets=0,0,2,0,0,0,0,0
+assert_screen "$WORK/bets.png" "two wheel bets on slot 3"
+grep -c '^cue R_4$' "$GAME_LOG" | grep -qx 2 || fail "each wheel bet on slot 3 plays R_4 once"
+
+# A left double-click raises down, up, double-click, down, up in that order.
+xdotool mousemove --window "$GAME_WIN" 200 200
+: >"$WORK/mark"
+before=$(wc -l <"$GAME_LOG")
+xdotool click --window "$GAME_WIN" --repeat 2 --delay 80 1
+sleep 0.3
+order=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up|dblclick)' | tr '\n' ' ')
+[ "$order" = "down 200,200 up 200,200 dblclick down 200,200 up 200,200 " ] ||
+  fail "double-click order was: $order"
+
+# The start-up cue: requested once, and its samples reached the audio device.
+grep -qx 'cue R_21' "$GAME_LOG" || fail "the start-up cue was not requested"
+sleep 0.5
+want=$(tail -c +45 "$BUILD/cues/R_21.wav" | head -c 2000 | od -An -tx1 -v | tr -d ' \n')
+got=$(od -An -tx1 -v "$WORK/audio.raw" | tr -d ' \n')
+[[ "$got" == *"$want"* ]] || fail "the captured audio does not hold the start-up cue"
+
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+GAME_PID=""
+echo "window test passed"
