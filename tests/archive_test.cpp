@@ -1,0 +1,349 @@
+// Tests of the archive file: creation when missing, order, kinds, case-blind keys, damage and
+// files that are not archives (which must be left exactly as they were).
+#include "board/archive.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/test_files.h"
+
+namespace board {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::read_bytes;
+using testing::TempDir;
+using testing::write_bytes;
+
+std::vector<uint8_t> bytes_of(std::string_view s) {
+  return {s.begin(), s.end()};
+}
+
+struct Item {
+  RecordKind kind;
+  std::string key;
+  std::string data;
+};
+
+// Writes a fresh archive holding `items` in that order.
+void make_archive(const fs::path& path, const std::vector<Item>& items) {
+  std::string error;
+  auto archive = Archive::open_for_update(path, error);
+  ASSERT_TRUE(archive) << "a fresh archive must open: " << error;
+  for (const Item& item : items) {
+    ASSERT_TRUE(archive->add(item.kind, item.key, bytes_of(item.data), error))
+        << "adding " << item.key << ": " << error;
+  }
+}
+
+TEST(Archive, MissingFileIsCreatedAsAnEmptyArchive) {
+  TempDir dir("archive_test");
+  for (Access access : {Access::read_write, Access::read_only}) {
+    fs::path path = dir / (access == Access::read_only ? "ro.asdb" : "rw.asdb");
+    std::string error;
+    auto archive = Archive::open_for_update(path, error, access);
+    ASSERT_TRUE(archive) << "a missing archive must be created and opened: " << error;
+    EXPECT_TRUE(fs::is_regular_file(path)) << "the empty archive stays on disk";
+    EXPECT_EQ(archive->path(), fs::absolute(path)) << "the archive knows its absolute path";
+    std::vector<Record> records;
+    EXPECT_TRUE(archive->read_all(records, error)) << error;
+    EXPECT_TRUE(records.empty()) << "a new archive holds no record";
+    EXPECT_EQ(archive->add(RecordKind::image, "a", bytes_of("x"), error),
+              access == Access::read_write)
+        << "only an archive opened for writing takes records";
+    archive.reset();
+    EXPECT_TRUE(Archive::open_existing(path, Access::read_only, error))
+        << "the created file must open again as an archive: " << error;
+  }
+}
+
+TEST(Archive, RecordsComeBackInArchiveOrderAndByKind) {
+  TempDir dir("archive_test");
+  fs::path path = dir / "res.asdb";
+  const std::vector<Item> items = {
+      {RecordKind::font, "A", "font a"},           {RecordKind::image, "23ok1.image", "board"},
+      {RecordKind::font, "B", "font b"},           {RecordKind::image, "lamp", "no ending"},
+      {RecordKind::font, "1.image", "font keyed"}, {RecordKind::image, "empty", ""},
+  };
+  make_archive(path, items);
+  std::string error;
+  auto archive = Archive::open_existing(path, Access::read_only, error);
+  ASSERT_TRUE(archive) << error;
+
+  struct Case {
+    const char* name;
+    std::optional<RecordKind> only;
+    std::vector<std::size_t> expected;  // indexes into `items`
+  };
+  const Case cases[] = {
+      {"every record", std::nullopt, {0, 1, 2, 3, 4, 5}},
+      {"fonts only, whatever their keys", RecordKind::font, {0, 2, 4}},
+      {"images only, with or without \".image\"", RecordKind::image, {1, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Record> records;
+    ASSERT_TRUE(archive->read_all(records, error, c.only)) << c.name << ": " << error;
+    ASSERT_EQ(records.size(), c.expected.size()) << c.name << ": wrong number of records";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const Item& want = items[c.expected[i]];
+      EXPECT_EQ(records[i].position, static_cast<int64_t>(c.expected[i] + 1))
+          << c.name << ": positions count archive order from 1";
+      EXPECT_EQ(records[i].kind, want.kind) << c.name << ": kind of " << want.key;
+      EXPECT_EQ(records[i].key, want.key) << c.name << ": keys keep their spelling";
+      EXPECT_EQ(records[i].data, bytes_of(want.data)) << c.name << ": data of " << want.key;
+    }
+  }
+  std::vector<Entry> entries;
+  ASSERT_TRUE(archive->list(entries, error)) << error;
+  ASSERT_EQ(entries.size(), items.size()) << "the listing shows every record";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(entries[i].key, items[i].key) << "listing order is archive order";
+    EXPECT_EQ(entries[i].size, items[i].data.size()) << "listing size of " << items[i].key;
+  }
+}
+
+TEST(Archive, FindIgnoresAsciiCaseAndTheFirstRecordWins) {
+  TempDir dir("archive_test");
+  fs::path path = dir / "res.asdb";
+  const std::string sql_key = "x'); DROP TABLE records;--";
+  make_archive(path, {{RecordKind::image, "Big2.Image", "first"},
+                      {RecordKind::font, "big2.image", "second"},
+                      {RecordKind::image, "BIG2.IMAGE", "third"},
+                      {RecordKind::image, "ab", "ab"},
+                      {RecordKind::image, sql_key, "sql"},
+                      {RecordKind::image, "\xC3\x84pfel", "umlaut"}});
+  std::string error;
+  auto archive = Archive::open_existing(path, Access::read_only, error);
+  ASSERT_TRUE(archive) << error;
+  struct Case {
+    std::string key;
+    std::optional<std::string> data;  // none: no record must be found
+  };
+  const Case cases[] = {
+      {"big2.image", "first"},
+      {"BIG2.image", "first"},
+      {"bIG2.IMAGE", "first"},
+      {"big2", std::nullopt},  // the ending is part of the key
+      {"big2.image ", std::nullopt},
+      {"a%", std::nullopt},  // no pattern matching
+      {"a_", std::nullopt},
+      {sql_key, "sql"},
+      {"X'); drop table RECORDS;--", "sql"},
+      {"\xC3\x84PFEL", "umlaut"},
+      {"\xC3\xA4pfel", std::nullopt},  // only ASCII letters fold
+  };
+  for (const Case& c : cases) {
+    auto found = archive->find(c.key, error);
+    EXPECT_TRUE(error.empty()) << c.key << ": a search that finds nothing is no error: " << error;
+    ASSERT_EQ(found.has_value(), c.data.has_value()) << c.key << ": found or not";
+    if (found) {
+      EXPECT_EQ(found->data, bytes_of(*c.data)) << c.key << ": the first match in order wins";
+    }
+  }
+  std::vector<Record> all;
+  ASSERT_TRUE(archive->read_all(all, error)) << "the table survives the odd key: " << error;
+  EXPECT_EQ(all.size(), 6u) << "no record lost to the SQL-looking key";
+  EXPECT_EQ(all[4].key, sql_key) << "the SQL-looking key is stored unchanged";
+}
+
+TEST(Archive, DamagedRecordIsNamedWithItsKeyAndPosition) {
+  TempDir dir("archive_test");
+  fs::path path = dir / "res.asdb";
+  make_archive(path, {{RecordKind::font, "f", "font"},
+                      {RecordKind::image, "23ok1.image", "board"},
+                      {RecordKind::image, "1.image", "lamp"}});
+  ASSERT_TRUE(testing::damage_record(path, 3, bytes_of("lamq"))) << "could not damage record 3";
+  std::string error;
+  auto archive = Archive::open_existing(path, Access::read_only, error);
+  ASSERT_TRUE(archive) << "damage inside one record's data does not hide the archive: " << error;
+  const std::string expected =
+      fs::absolute(path).string() + ": record 3 (\"1.image\", image): checksum mismatch";
+
+  std::vector<Record> records;
+  EXPECT_FALSE(archive->read_all(records, error)) << "reading everything must fail";
+  EXPECT_EQ(error, expected) << "the message names the file, the record and the reason";
+  records.clear();
+  EXPECT_TRUE(archive->read_all(records, error, RecordKind::font))
+      << "the fonts alone are sound: " << error;
+  EXPECT_FALSE(archive->find("1.IMAGE", error)) << "a damaged record is never handed out";
+  EXPECT_EQ(error, expected) << "find names the damaged record";
+  EXPECT_TRUE(archive->read(2, error)) << "record 2 is sound: " << error;
+  EXPECT_FALSE(archive->read(3, error)) << "record 3 is not";
+  EXPECT_EQ(error, expected) << "read names the damaged record";
+}
+
+TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
+  TempDir dir("archive_test");
+  fs::path good = dir / "good.asdb";
+  make_archive(good, {{RecordKind::image, "a", std::string(6000, 'a')},
+                      {RecordKind::image, "b", std::string(6000, 'b')},
+                      {RecordKind::font, "c", std::string(6000, 'c')}});
+  std::vector<uint8_t> good_bytes = read_bytes(good);
+  ASSERT_GT(good_bytes.size(), 8192u) << "the fixture must span several pages";
+
+  fs::path foreign = dir / "foreign.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE records(x); INSERT INTO records VALUES (1);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+  }
+  fs::path wrong_version = dir / "v2.asdb";
+  write_bytes(wrong_version, good_bytes);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(wrong_version.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 2;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  fs::path blocker = dir / "plain-file";
+  write_bytes(blocker, bytes_of("not a folder"));
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::optional<std::vector<uint8_t>> bytes;  // the file's content, written first
+    const char* reason;
+  };
+  std::vector<uint8_t> random_bytes(3000);
+  for (std::size_t i = 0; i < random_bytes.size(); ++i) {
+    random_bytes[i] = static_cast<uint8_t>(i * 7919 % 251);
+  }
+  std::vector<uint8_t> lying_header = good_bytes;
+  lying_header.resize(100);
+  lying_header.resize(good_bytes.size(), 0xEE);
+  const Case cases[] = {
+      {"empty file", dir / "empty.asdb", std::vector<uint8_t>{}, "is empty (0 bytes)"},
+      {"random bytes", dir / "random.asdb", random_bytes, "not an SQLite 3 database"},
+      {"short text", dir / "text.asdb", bytes_of("hello"), "not an SQLite 3 database"},
+      {"truncated archive", dir / "cut.asdb",
+       std::vector<uint8_t>(good_bytes.begin(), good_bytes.begin() + 5000),
+       "the archive is truncated: the file holds 5000 bytes of the"},
+      {"archive header over garbage pages", dir / "garbage.asdb", lying_header,
+       "the archive is damaged: database disk image is malformed"},
+      {"another program's database", foreign, std::nullopt, "another program"},
+      {"a newer layout", wrong_version, std::nullopt, "archive layout version 2"},
+      {"a directory named res.asdb", dir / "folder" / "res.asdb", std::nullopt, "is a directory"},
+      {"missing file in a missing folder", dir / "nowhere" / "res.asdb", std::nullopt,
+       "cannot create an empty archive there: No such file or directory"},
+      {"missing file under a plain file", blocker / "res.asdb", std::nullopt,
+       "cannot create an empty archive there: Not a directory"},
+  };
+  fs::create_directories(dir / "folder" / "res.asdb");
+  for (const Case& c : cases) {
+    if (c.bytes) {
+      write_bytes(c.path, *c.bytes);
+    }
+    bool existed = fs::exists(c.path);
+    std::vector<uint8_t> before = fs::is_regular_file(c.path) ? read_bytes(c.path) : bytes_of("");
+    for (Access access : {Access::read_write, Access::read_only}) {
+      std::string error;
+      EXPECT_FALSE(Archive::open_for_update(c.path, error, access)) << c.name << ": must fail";
+      EXPECT_THAT(error, HasSubstr(fs::absolute(c.path).string() + ": "))
+          << c.name << ": the message starts with the full path";
+      EXPECT_THAT(error, HasSubstr(c.reason)) << c.name << ": the message says why";
+    }
+    EXPECT_EQ(fs::exists(c.path), existed) << c.name << ": nothing is created or removed";
+    if (fs::is_regular_file(c.path)) {
+      EXPECT_EQ(read_bytes(c.path), before) << c.name << ": the file must not be changed";
+    }
+    EXPECT_FALSE(fs::exists(c.path.string() + "-journal")) << c.name << ": no journal left";
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "folder" / "res.asdb")) << "the folder is left as it was";
+}
+
+TEST(Archive, PermissionsThatForbidReadingOrCreating) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root: file permissions do not stop root, so an unreadable "
+                    "file and a read-only folder cannot be made";
+  }
+  TempDir dir("archive_test");
+  fs::path unreadable = dir / "unreadable.asdb";
+  make_archive(unreadable, {{RecordKind::image, "a", "a"}});
+  fs::permissions(unreadable, fs::perms::none);
+  fs::path locked = dir / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    const char* name;
+    fs::path path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unreadable file", unreadable, "cannot be read: Permission denied"},
+      {"missing file in a read-only folder", locked / "res.asdb",
+       "cannot create an empty archive there: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Archive::open_for_update(c.path, error, Access::read_only)) << c.name;
+    EXPECT_THAT(error, HasSubstr(fs::absolute(c.path).string())) << c.name << ": names the file";
+    EXPECT_THAT(error, HasSubstr(c.reason)) << c.name << ": says why";
+  }
+  EXPECT_FALSE(fs::exists(locked / "res.asdb")) << "nothing appears in the read-only folder";
+}
+
+TEST(Archive, ReadingLeavesTheFileUntouched) {
+  TempDir dir("archive_test");
+  fs::path path = dir / "res.asdb";
+  make_archive(path, {{RecordKind::image, "a", "a"}, {RecordKind::font, "b", "b"}});
+  std::vector<uint8_t> before = read_bytes(path);
+  fs::file_time_type stamp = fs::last_write_time(path);
+  {
+    std::string error;
+    auto archive = Archive::open_for_update(path, error, Access::read_only);
+    ASSERT_TRUE(archive) << error;
+    std::vector<Record> records;
+    EXPECT_TRUE(archive->read_all(records, error)) << error;
+    EXPECT_TRUE(archive->find("A", error)) << error;
+    EXPECT_FALSE(archive->add(RecordKind::image, "c", bytes_of("c"), error))
+        << "a read-only archive refuses new records";
+  }
+  EXPECT_EQ(read_bytes(path), before) << "reading must not change a byte";
+  EXPECT_EQ(fs::last_write_time(path), stamp) << "reading must not even touch the file";
+}
+
+TEST(Archive, AddRefusesUnusableKeys) {
+  TempDir dir("archive_test");
+  std::string error;
+  auto archive = Archive::open_for_update(dir / "res.asdb", error);
+  ASSERT_TRUE(archive) << error;
+  const std::string cases[] = {"", std::string("a\0b", 3), std::string(1025, 'k')};
+  for (const std::string& key : cases) {
+    EXPECT_FALSE(archive->add(RecordKind::image, key, bytes_of("x"), error))
+        << "key of " << key.size() << " bytes must be refused";
+    EXPECT_THAT(error, HasSubstr("a key must be")) << "the message says what a key must be";
+  }
+  EXPECT_TRUE(archive->add(RecordKind::image, std::string(1024, 'k'), bytes_of("x"), error))
+      << "1024 bytes is still a key: " << error;
+}
+
+TEST(Archive, HelpersForKeysAndChecksums) {
+  struct MatchCase {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const MatchCase matches[] = {
+      {"23ok1.image", "23OK1.IMAGE", true},
+      {"abc", "abd", false},
+      {"abc", "abcd", false},
+      {"", "", true},
+      {"[", "{", false},
+      {"@", "`", false},
+  };
+  for (const MatchCase& c : matches) {
+    EXPECT_EQ(keys_match(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
+  }
+  EXPECT_EQ(quote_key("a\"b\\c\n"), "\"a\\\"b\\\\c\\x0A\"") << "quotes and controls escaped";
+  // Published FNV-1a 64 test vectors.
+  EXPECT_EQ(fnv1a64({}), 0xcbf29ce484222325ULL) << "FNV-1a of nothing is the offset basis";
+  EXPECT_EQ(fnv1a64(bytes_of("a")), 0xaf63dc4c8601ec8cULL) << "FNV-1a of \"a\"";
+  EXPECT_EQ(fnv1a64(bytes_of("foobar")), 0x85944171f73967e8ULL) << "FNV-1a of \"foobar\"";
+}
+
+}  // namespace
+}  // namespace board

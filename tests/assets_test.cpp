@@ -1,0 +1,292 @@
+// Tests of the start-up load: fonts then images in archive order, lookups by key and index,
+// loads that stop at a bad record (leaving the file alone), and what the board still lacks.
+#include "board/assets.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/archive.h"
+#include "board/png_image.h"
+#include "tests/png_craft.h"
+#include "tests/test_files.h"
+
+namespace board {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::read_bytes;
+using testing::TempDir;
+
+// A one-pixel-high font holding glyphs for the characters of `chars`; `spacing` tells fonts
+// apart.
+std::vector<uint8_t> font_record(std::string_view chars, int spacing) {
+  BitmapFont font;
+  font.spacing = spacing;
+  font.height = 1;
+  for (char c : chars) {
+    Glyph g;
+    g.advance = 3;
+    g.picture = Image{1, 1, {0xFFFFFFFF}};
+    font.glyphs[static_cast<unsigned char>(c)] = g;
+  }
+  return serialize_font(font);
+}
+
+const std::string kDigitsAndSpace = "0123456789 ";
+
+// A one-pixel picture of colour `abgr`, so images can be told apart after loading.
+std::vector<uint8_t> picture(uint32_t abgr_colour) {
+  return encode_png(Image{1, 1, {abgr_colour}});
+}
+
+struct Item {
+  RecordKind kind;
+  std::string key;
+  std::vector<uint8_t> data;
+};
+
+void make_archive(const fs::path& path, const std::vector<Item>& items) {
+  std::string error;
+  auto archive = Archive::open_for_update(path, error);
+  ASSERT_TRUE(archive) << error;
+  for (const Item& item : items) {
+    ASSERT_TRUE(archive->add(item.kind, item.key, item.data, error)) << error;
+  }
+}
+
+// Everything the board draws, with the fonts spread between the images.
+std::vector<Item> complete_board() {
+  std::vector<Item> items;
+  uint32_t colour = 0xFF000001;
+  int font = 0;
+  for (std::string_view key : kBoardImageKeys) {
+    items.push_back({RecordKind::image, std::string(key), picture(colour++)});
+    if (font < 3) {
+      items.push_back(
+          {RecordKind::font, "font" + std::to_string(font), font_record(kDigitsAndSpace, font)});
+      ++font;
+    }
+  }
+  return items;
+}
+
+TEST(Assets, MissingArchiveIsCreatedEmptyAndTheBoardLacksEverything) {
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  std::string error;
+  auto assets = load_assets(path, error);
+  ASSERT_TRUE(assets) << "a missing archive loads as nothing: " << error;
+  EXPECT_TRUE(fs::is_regular_file(path)) << "the empty archive is left on disk";
+  EXPECT_TRUE(assets->fonts.empty()) << "no fonts in an empty archive";
+  EXPECT_TRUE(assets->images.empty()) << "no images in an empty archive";
+  std::string needs = check_board_needs(*assets);
+  EXPECT_THAT(needs, HasSubstr(fs::absolute(path).string() + ": ")) << "names the archive";
+  EXPECT_THAT(needs, HasSubstr("the archive lacks the images \"23ok1.image\", \"1.image\", "
+                               "\"-2.image\", \"-1.image\", \"start4.image\", \"big2.image\", "
+                               "\"small2.image\""))
+      << "all seven keys, in the board's order";
+  EXPECT_THAT(needs, HasSubstr("it holds 0 fonts; the board writes with the third"))
+      << "the font shortfall";
+  std::vector<uint8_t> created = read_bytes(path);
+  ASSERT_TRUE(load_assets(path, error)) << "the created archive loads again: " << error;
+  EXPECT_EQ(read_bytes(path), created) << "a second start does not rewrite the archive";
+}
+
+TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  std::vector<Item> items = complete_board();
+  // A fourth font, images keyed without ".image" and in another case, all after the rest.
+  items.push_back({RecordKind::font, "font3", font_record("0", 3)});
+  items.push_back({RecordKind::image, "plain", picture(0xFFAA0000)});
+  items.push_back({RecordKind::image, "1.IMAGE", picture(0xFFBB0000)});
+  items.push_back({RecordKind::font, "small2.image", font_record("7", 9)});
+  make_archive(path, items);
+  std::string error;
+  auto assets = load_assets(path, error);
+  ASSERT_TRUE(assets) << error;
+  EXPECT_EQ(check_board_needs(*assets), "") << "nothing is missing";
+  EXPECT_EQ(assets->source, fs::absolute(path)) << "the assets know their archive";
+  ASSERT_EQ(assets->fonts.size(), 5u) << "one font per font record, whatever its key";
+  ASSERT_EQ(assets->images.size(), 9u) << "one image per image record, whatever its key";
+
+  for (int i = 0; i < 5; ++i) {
+    const BitmapFont* font = assets->font(i);
+    ASSERT_NE(font, nullptr) << "font " << i << " exists";
+    EXPECT_EQ(font->spacing, i < 4 ? i : 9)
+        << "font " << i << " is the font record at that place in archive order";
+  }
+  EXPECT_EQ(assets->font(-1), nullptr) << "an index below 0 finds no font";
+  EXPECT_EQ(assets->font(5), nullptr) << "an index past the last font finds none";
+
+  struct Case {
+    std::string key;
+    uint32_t pixel;  // 0: no image must be found
+  };
+  const Case cases[] = {
+      {"23ok1.image", 0xFF000001}, {"23OK1.IMAGE", 0xFF000001},  {"1.image", 0xFF000002},
+      {"1.Image", 0xFF000002},     {"small2.image", 0xFF000007}, {"plain", 0xFFAA0000},
+      {"PLAIN", 0xFFAA0000},       {"plain.image", 0},           {"font0", 0},
+  };
+  for (const Case& c : cases) {
+    const Image* image = assets->image(c.key);
+    if (c.pixel == 0) {
+      EXPECT_EQ(image, nullptr) << c.key << ": no image record has this key";
+      continue;
+    }
+    ASSERT_NE(image, nullptr) << c.key << ": must be found";
+    EXPECT_EQ(image->pixels.at(0), c.pixel)
+        << c.key << ": the first image record in archive order whose key matches";
+  }
+}
+
+TEST(Assets, LoadStopsAtTheFirstBadRecordAndLeavesTheFileAlone) {
+  TempDir dir("assets_test");
+  const std::vector<uint8_t> huge = testing::craft_png(1, 1, {1, 2, 3, 4}, 100000, 100000);
+  const std::vector<uint8_t> font_bytes = font_record(kDigitsAndSpace, 0);
+  std::vector<uint8_t> cut_font(font_bytes.begin(), font_bytes.end() - 1);
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    int64_t damage = 0;   // the record whose data is swapped behind the checksum's back
+    std::string message;  // after "<path>: "
+  };
+  const Case cases[] = {
+      {"damaged image record",
+       {{RecordKind::font, "f", font_bytes}, {RecordKind::image, "1.image", picture(1)}},
+       2,
+       "record 2 (\"1.image\", image): checksum mismatch"},
+      {"image that is not a PNG",
+       {{RecordKind::image, "23ok1.image", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}}},
+       0,
+       "record 1 (\"23ok1.image\", image): not a PNG picture (no PNG signature)"},
+      {"PNG claiming huge dimensions",
+       {{RecordKind::image, "-2.image", huge}},
+       0,
+       "record 1 (\"-2.image\", image): the PNG picture claims 100000 x 100000 pixels"},
+      {"font record cut short",
+       {{RecordKind::image, "ok", picture(1)}, {RecordKind::font, "digits", cut_font}},
+       0,
+       "record 2 (\"digits\", font): "},
+      {"fonts are loaded before images, so the bad font is the one named",
+       {{RecordKind::image, "bad", {1, 2, 3}}, {RecordKind::font, "bad font", {1, 2, 3}}},
+       0,
+       "record 2 (\"bad font\", font): "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path path = dir / ("case" + std::to_string(n++) + ".asdb");
+    make_archive(path, c.items);
+    if (c.damage != 0) {
+      ASSERT_TRUE(testing::damage_record(path, c.damage, {9, 9, 9})) << c.name;
+    }
+    std::vector<uint8_t> before = read_bytes(path);
+    std::string error;
+    EXPECT_FALSE(load_assets(path, error)) << c.name << ": the load must fail";
+    EXPECT_THAT(error, HasSubstr(fs::absolute(path).string() + ": " + c.message))
+        << c.name << ": the message names the archive, the record and the reason";
+    EXPECT_EQ(read_bytes(path), before) << c.name << ": a failed load must not change the file";
+  }
+}
+
+TEST(Assets, FilesThatAreNotArchivesFailTheLoadUntouched) {
+  TempDir dir("assets_test");
+  struct Case {
+    const char* name;
+    std::optional<std::vector<uint8_t>> bytes;  // none: a folder of that name
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty file", std::vector<uint8_t>{}, "is empty (0 bytes)"},
+      {"a PNG where the archive should be", picture(5),
+       "not a fruit-machine archive (not an SQLite 3 database)"},
+      {"a folder named res.asdb", std::nullopt, "is a directory"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path path = dir / ("case" + std::to_string(n++)) / "res.asdb";
+    if (c.bytes) {
+      fs::create_directories(path.parent_path());
+      testing::write_bytes(path, *c.bytes);
+    } else {
+      fs::create_directories(path);
+    }
+    std::string error;
+    EXPECT_FALSE(load_assets(path, error)) << c.name << ": the load must fail";
+    EXPECT_THAT(error, HasSubstr(fs::absolute(path).string() + ": " + c.reason))
+        << c.name << ": the message names the file and the reason";
+    if (c.bytes) {
+      EXPECT_EQ(read_bytes(path), *c.bytes) << c.name << ": the file is left as it was";
+    }
+  }
+}
+
+TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
+  struct Case {
+    const char* name;
+    int fonts;
+    std::string third_font_chars;
+    std::vector<std::string_view> drop;  // board keys left out
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"all there", 3, kDigitsAndSpace, {}, {}, {}},
+      {"no 7",
+       3,
+       "012345689 ",
+       {},
+       {"the third font \"font2\", which the board writes with, "
+        "lacks '7'"},
+       {"image"}},
+      {"no space nor 0", 4, "123456789", {}, {"lacks '0', the space"}, {"image"}},
+      {"two fonts", 2, "", {}, {"it holds 2 fonts; the board writes with the third"}, {"lacks"}},
+      {"one font", 1, "", {}, {"it holds 1 font;"}, {}},
+      {"one image missing",
+       3,
+       kDigitsAndSpace,
+       {"-1.image"},
+       {"the archive lacks the image \"-1.image\""},
+       {"fonts", "\"1.image\""}},
+      {"two images and the fonts",
+       0,
+       "",
+       {"big2.image", "23ok1.image"},
+       {"lacks the images \"23ok1.image\", \"big2.image\"; it holds 0 fonts"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    Assets assets;
+    assets.source = "/x/res.asdb";
+    for (std::string_view key : kBoardImageKeys) {
+      if (std::find(c.drop.begin(), c.drop.end(), key) == c.drop.end()) {
+        assets.images.push_back({std::string(key), Image{1, 1, {0}}});
+      }
+    }
+    for (int i = 0; i < c.fonts; ++i) {
+      std::string why;
+      auto font = parse_font(font_record(i == 2 ? c.third_font_chars : kDigitsAndSpace, i), why);
+      ASSERT_TRUE(font) << c.name << ": test font must parse: " << why;
+      assets.fonts.push_back({"font" + std::to_string(i), *font});
+    }
+    std::string needs = check_board_needs(assets);
+    if (c.expected.empty()) {
+      EXPECT_EQ(needs, "") << c.name << ": nothing may be reported";
+      continue;
+    }
+    EXPECT_THAT(needs, HasSubstr("/x/res.asdb: ")) << c.name << ": names the archive";
+    for (const std::string& e : c.expected) {
+      EXPECT_THAT(needs, HasSubstr(e)) << c.name << ": must report this";
+    }
+    for (const std::string& a : c.absent) {
+      EXPECT_THAT(needs, Not(HasSubstr(a))) << c.name << ": must not report this";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace board
