@@ -11,7 +11,7 @@ namespace machine {
 class Machine {
  public:
   // Builds the two timers on `clock` (Timer1: 401 ms, Timer2: 50 ms, both disabled). The state
-  // is all zeros until `FormCreate_values` is called.
+  // is all zeros until `set_start_values` is called.
   Machine(const Clock& clock, Ports& ports);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -47,6 +47,7 @@ class Machine {
   void all_at_max_start();
   void collect_win();
   void begin_double(int choice);
+  void set_lamp_caption();
 
   Ports& ports_;
 };

@@ -1,0 +1,217 @@
+// fruit-sim: the machine rules run headless on a virtual clock, driven by a script on stdin.
+//
+// Every event is printed as "T what", T being the virtual time in ms. See README.md,
+// "Headless driver", for the commands and options.
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "machine/rules.h"
+#include "machine/wheel.h"
+#include "tools/sim_report.h"
+#include "tools/sim_script.h"
+
+namespace {
+
+constexpr int kBadInput = 2;
+
+class VirtualClock : public machine::Clock {
+ public:
+  int64_t now_us() const override { return now_us_; }
+  void set(int64_t us) { now_us_ = us; }
+  int64_t ms() const { return now_us_ / 1000; }
+
+ private:
+  int64_t now_us_ = 0;
+};
+
+// A scripted draw that the rules cannot take.
+class DrawError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Cues and captions go to standard output as they happen; draws come from the given list first,
+// then from a seeded generator.
+class SimPorts : public machine::Ports {
+ public:
+  SimPorts(const VirtualClock& clock, std::vector<int> draws, uint32_t seed)
+      : clock_(clock), draws_(std::move(draws)), generator_(seed) {}
+
+  void play_cue(std::string_view name) override {
+    std::cout << clock_.ms() << " cue " << name << '\n';
+  }
+  void set_caption(std::string_view text) override {
+    std::cout << clock_.ms() << " caption " << text << '\n';
+  }
+  int random_below(int bound) override {
+    if (next_ < draws_.size()) {
+      const int value = draws_[next_++];
+      if (value >= bound) {
+        throw DrawError("draw " + std::to_string(next_) + " of --draws is " +
+                        std::to_string(value) + ", but the rules asked for a number below " +
+                        std::to_string(bound));
+      }
+      return value;
+    }
+    std::uniform_int_distribution<int> below(0, bound - 1);
+    return below(generator_);
+  }
+
+ private:
+  const VirtualClock& clock_;
+  std::vector<int> draws_;
+  size_t next_ = 0;
+  std::mt19937 generator_;
+};
+
+void print_usage(std::ostream& out) {
+  out << "usage: fruit-sim [--seed S] [--draws N,N,...] < script\n"
+         "  commands, one a line: move X Y | down X Y | up X Y | wheel D | dblclick |\n"
+         "                        wait MS | state   (blank lines and # comments are skipped)\n";
+}
+
+struct Options {
+  uint32_t seed = 1;
+  std::vector<int> draws;
+};
+
+// Returns an empty string when the options are good, else the reason.
+std::string parse_options(int argc, char** argv, Options& opt) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg != "--seed" && arg != "--draws") {
+      return "unknown option '" + arg + "'";
+    }
+    if (i + 1 >= argc) {
+      return "option " + arg + " needs a value";
+    }
+    const std::string value = argv[++i];
+    if (arg == "--draws") {
+      std::string why = sim::parse_draws(value, opt.draws);
+      if (!why.empty()) {
+        return "--draws: " + why;
+      }
+      continue;
+    }
+    size_t used = 0;
+    unsigned long long seed = 0;
+    try {
+      seed = std::stoull(value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != value.size() || value.empty() || value[0] == '-' || seed > UINT32_MAX) {
+      return "--seed: '" + value + "' is not a whole number in 0 .. 4294967295";
+    }
+    opt.seed = static_cast<uint32_t>(seed);
+  }
+  return {};
+}
+
+class Driver {
+ public:
+  explicit Driver(const Options& opt)
+      : ports_(clock_, opt.draws, opt.seed), machine_(clock_, ports_) {}
+
+  // As the game does after a successful start-up: start values, then the start-up cue.
+  void start() {
+    machine_.set_start_values();
+    ports_.play_cue("R_21");
+  }
+
+  void run(const sim::Command& c) {
+    const int x = static_cast<int>(c.a);
+    const int y = static_cast<int>(c.b);
+    switch (c.verb) {
+      case sim::Verb::kNone:
+        break;
+      case sim::Verb::kMove:
+        machine_.FormMouseMove(x, y);
+        break;
+      case sim::Verb::kDown:
+        machine_.FormMouseDown(x, y);
+        break;
+      case sim::Verb::kUp:
+        machine_.FormMouseUp();
+        break;
+      case sim::Verb::kWheel:
+        // Wheel-up events have no handler: only the wheel-down ones are raised.
+        for (int n = wheel_.feed(x); n < 0; ++n) {
+          machine_.FormMouseWheelDown();
+        }
+        break;
+      case sim::Verb::kDblClick:
+        machine_.FormDblClick();
+        break;
+      case sim::Verb::kWait:
+        wait(c.a);
+        break;
+      case sim::Verb::kState:
+        std::cout << clock_.ms() << " state " << sim::state_json(machine_) << '\n';
+        break;
+    }
+  }
+
+ private:
+  // Every tick due within the wait runs at its own due time, in time order.
+  void wait(int64_t ms) {
+    const int64_t until = clock_.now_us() + ms * 1000;
+    machine::TimerPair timers = machine_.timers();
+    while (machine::WindowTimer* t = timers.next_due_by(until)) {
+      clock_.set(*t->due_us());
+      std::cout << clock_.ms() << " tick " << (t == &machine_.Timer1 ? "Timer1" : "Timer2") << '\n';
+      t->fire();
+    }
+    clock_.set(until);
+  }
+
+  VirtualClock clock_;
+  SimPorts ports_;
+  machine::Machine machine_;
+  machine::WheelAccumulator wheel_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  Options opt;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    print_usage(std::cout);
+    return 0;
+  }
+  const std::string why = parse_options(argc, argv, opt);
+  if (!why.empty()) {
+    std::cerr << "fruit-sim: " << why << '\n';
+    print_usage(std::cerr);
+    return kBadInput;
+  }
+  Driver driver(opt);
+  driver.start();
+  std::string line;
+  long line_no = 0;
+  while (std::getline(std::cin, line)) {
+    ++line_no;
+    auto parsed = sim::parse_line(line);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+      std::cout.flush();
+      std::cerr << "fruit-sim: line " << line_no << ": " << *error << '\n';
+      return kBadInput;
+    }
+    try {
+      driver.run(std::get<sim::Command>(parsed));
+    } catch (const DrawError& e) {
+      std::cout.flush();
+      std::cerr << "fruit-sim: line " << line_no << ": " << e.what() << '\n';
+      return kBadInput;
+    }
+  }
+  std::cout.flush();
+  return 0;
+}
