@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "board/assets.h"
+#include "board/board_art.h"
 #include "board/canvas.h"
 #include "board/pointer.h"
 #include "board/render.h"
@@ -39,11 +41,33 @@ class LoopClock : public machine::Clock {
   std::optional<int64_t> frozen;
 };
 
+// With FRUIT_MACHINE_TRACE set, the form's events and cue requests are written to stderr, one a
+// line, for the window tests and for anyone chasing a fault.
+const bool tracing = std::getenv("FRUIT_MACHINE_TRACE") != nullptr;
+
+// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the game after its N-th frame: the start-up figures are
+// measured with it.
+const long quit_after_frames = [] {
+  const char* n = std::getenv("FRUIT_MACHINE_QUIT_AFTER_FRAMES");
+  return n ? std::strtol(n, nullptr, 10) : -1;
+}();
+
+template <class... Args>
+void trace(const char* format, Args... args) {
+  if (tracing) {
+    std::fprintf(stderr, format, args...);
+    std::fputc('\n', stderr);
+  }
+}
+
 class GamePorts : public machine::Ports {
  public:
   GamePorts(Window& window, CueSink& sound, uint32_t seed)
       : window_(window), sound_(sound), random_(seed) {}
-  void play_cue(std::string_view name) override { sound_.play(name); }
+  void play_cue(std::string_view name) override {
+    trace("cue %.*s", static_cast<int>(name.size()), name.data());
+    sound_.play(name);
+  }
   void set_caption(std::string_view text) override { window_.set_caption(text); }
   int random_below(int bound) override {
     return std::uniform_int_distribution<int>(0, bound - 1)(random_);
@@ -66,10 +90,22 @@ class Form : public PointerHandlers {
       w_.set_hand_cursor(hand_);
     }
   }
-  void mouse_down(int x, int y) override { m_.FormMouseDown(x, y); }
-  void mouse_up(int, int) override { m_.FormMouseUp(); }
-  void double_click() override { m_.FormDblClick(); }
-  void wheel_down() override { m_.FormMouseWheelDown(); }
+  void mouse_down(int x, int y) override {
+    trace("down %d,%d", x, y);
+    m_.FormMouseDown(x, y);
+  }
+  void mouse_up(int x, int y) override {
+    trace("up %d,%d", x, y);
+    m_.FormMouseUp();
+  }
+  void double_click() override {
+    trace("dblclick");
+    m_.FormDblClick();
+  }
+  void wheel_down() override {
+    trace("wheel-down");
+    m_.FormMouseWheelDown();
+  }
   void wheel_up() override {}  // the form has no handler for notches away from the player
   void capture(bool on) override {
     captured_ = on;
@@ -85,18 +121,6 @@ class Form : public PointerHandlers {
   bool hand_ = false;
   bool captured_ = false;
 };
-
-std::optional<BoardArt> board_art(const Assets& assets) {
-  BoardArt art{assets.image("23ok1.image"), assets.image("1.image"),
-               assets.image("-2.image"),    assets.image("-1.image"),
-               assets.image("start4.image"), assets.image("big2.image"),
-               assets.image("small2.image"), assets.font(2)};
-  if (!art.background || !art.lamp || !art.odds || !art.double_up || !art.start_lit ||
-      !art.big_lit || !art.small_lit || !art.font) {
-    return std::nullopt;
-  }
-  return art;
-}
 
 void precise_sleep_until(int64_t t_us) {
   const int64_t wait = t_us - real_now_us();
@@ -117,7 +141,7 @@ int run_game() {
   }
   std::optional<BoardArt> art;
   if (error.empty()) {
-    art = board_art(*assets);
+    art = find_board_art(*assets);
   }
   if (!art) {
     report_error(error);
@@ -156,6 +180,7 @@ int run_game() {
     std::optional<machine::MachineState> drawn;
     int64_t last_frame = real_now_us() - kMinFrameGapUs;
     bool running = true;
+    long frames = 0;
     auto handle = [&](const SDL_Event& e) {
       if (e.type == SDL_QUIT) {
         running = false;
@@ -174,7 +199,11 @@ int run_game() {
     while (running) {
       try {
         int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) { clock.frozen = due; });
+        m.timers().deliver_due(now, [&](int64_t due) {
+          clock.frozen = due;
+          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
+                static_cast<long long>(due), static_cast<long long>(real_now_us()));
+        });
         clock.frozen.reset();
 
         std::optional<int64_t> wake = m.timers().next_due_us();
@@ -184,6 +213,9 @@ int run_game() {
             canvas.clear(0);
             AsphyreDevice1Render(canvas, *art, m.state);
             window.present(canvas.pixels());
+            if (++frames == quit_after_frames) {
+              running = false;  // a measuring aid: see FRUIT_MACHINE_QUIT_AFTER_FRAMES
+            }
             drawn = m.state;
             dirty = false;
             last_frame = now;

@@ -5,7 +5,7 @@ BUILD=$1
 source "$(dirname "$0")/lib.sh"
 
 start_display
-start_game SDL_AUDIODRIVER=disk SDL_DISK_AUDIO_FILE="$WORK/audio.raw"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
 
 # The window: caption and a 400 x 600 client area.
 geometry=$(xwininfo -id "$GAME_WIN")
@@ -27,7 +27,7 @@ assert_screen "$WORK/edge.png" "pointer on the start region's right bound"
 
 # Wheel over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
 xdotool mousemove --window "$GAME_WIN" 130 510
-for _ in 1 2 3; do xdotool click --window "$GAME_WIN" 5; sleep 0.1; done
+for _ in 1 2 3; do xdotool click 5; sleep 0.1; done
 expect_frame "$WORK/bets.png" mouse_x=130 mouse_y=510 credits=4998 bets=0,0,2,0,0,0,0,0
 assert_screen "$WORK/bets.png" "two wheel bets on slot 3"
 grep -c '^cue R_4$' "$GAME_LOG" | grep -qx 2 || fail "each wheel bet on slot 3 plays R_4 once"
@@ -36,7 +36,7 @@ grep -c '^cue R_4$' "$GAME_LOG" | grep -qx 2 || fail "each wheel bet on slot 3 p
 xdotool mousemove --window "$GAME_WIN" 200 200
 : >"$WORK/mark"
 before=$(wc -l <"$GAME_LOG")
-xdotool click --window "$GAME_WIN" --repeat 2 --delay 80 1
+xdotool click --repeat 2 --delay 80 1
 sleep 0.3
 order=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up|dblclick)' | tr '\n' ' ')
 [ "$order" = "down 200,200 up 200,200 dblclick down 200,200 up 200,200 " ] ||

@@ -1,0 +1,23 @@
+// The baseline for the start-up figures: a bare SDL program that opens a 400 x 600 window,
+// presents one frame through the window surface and ends.
+#include <SDL.h>
+
+#include <cstdio>
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* w = SDL_CreateWindow("bare", 192, 114, 400, 600, SDL_WINDOW_SHOWN);
+  if (w == nullptr) {
+    std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(w);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return 0;
+}

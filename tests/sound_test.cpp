@@ -1,0 +1,225 @@
+// Tests of the sound player: the cue voice's cut-off rule, and SdlSound on SDL's disk and
+// missing drivers.
+#include "board/sound.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "board/cue_voice.h"
+#include "board/cues.h"
+
+namespace {
+
+using board::CueVoice;
+using board::kCueSilence;
+
+// Steps for a voice: start one of two little cues, or take `n` samples from it.
+struct Start {
+  char cue;  // 'a' or 'b'
+};
+struct Take {
+  size_t n;
+};
+using Step = std::variant<Start, Take>;
+
+TEST(CueVoice, FollowsTheCutOffRule) {
+  const std::vector<uint8_t> a = {10, 11, 12, 13, 14};
+  const std::vector<uint8_t> b = {200, 201, 202};
+  const uint8_t s = kCueSilence;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<uint8_t> heard;  // all the samples taken, in order
+  };
+  const Case cases[] = {
+      {"silence before any request", {Take{4}}, {s, s, s, s}},
+      {"a cue plays once to its end, then silence, and does not loop",
+       {Start{'a'}, Take{7}, Take{3}},
+       {10, 11, 12, 13, 14, s, s, s, s, s}},
+      {"a new request cuts off the cue sounding",
+       {Start{'a'}, Take{2}, Start{'b'}, Take{4}},
+       {10, 11, 200, 201, 202, s}},
+      {"the same cue again starts from its beginning",
+       {Start{'a'}, Take{3}, Start{'a'}, Take{6}},
+       {10, 11, 12, 10, 11, 12, 13, 14, s}},
+      {"a request after the end plays the cue anew",
+       {Start{'b'}, Take{5}, Start{'b'}, Take{2}},
+       {200, 201, 202, s, s, 200, 201}},
+      {"two requests between takes: only the last one sounds",
+       {Start{'a'}, Start{'b'}, Take{3}},
+       {200, 201, 202}},
+      {"takes split anywhere join up",
+       {Start{'a'}, Take{1}, Take{1}, Take{0}, Take{3}},
+       {10, 11, 12, 13, 14}},
+  };
+  for (const Case& c : cases) {
+    CueVoice voice;
+    std::vector<uint8_t> heard;
+    for (const Step& step : c.steps) {
+      if (auto* start = std::get_if<Start>(&step)) {
+        voice.start(start->cue == 'a' ? std::span<const uint8_t>(a) : std::span<const uint8_t>(b));
+      } else {
+        std::vector<uint8_t> out(std::get<Take>(step).n, 0);
+        voice.fill(out);
+        heard.insert(heard.end(), out.begin(), out.end());
+      }
+    }
+    EXPECT_EQ(heard, c.heard) << c.what;
+  }
+}
+
+TEST(CueVoice, KnowsWhetherACueIsSounding) {
+  const std::vector<uint8_t> a = {1, 2, 3};
+  CueVoice voice;
+  EXPECT_FALSE(voice.sounding()) << "nothing sounds before the first request";
+  voice.start(a);
+  std::vector<uint8_t> out(2);
+  voice.fill(out);
+  EXPECT_TRUE(voice.sounding()) << "the cue has a sample left";
+  EXPECT_EQ(voice.position(), 2u) << "two samples were played";
+  voice.fill(out);
+  EXPECT_FALSE(voice.sounding()) << "the cue has ended";
+  EXPECT_EQ(voice.position(), 3u) << "the position stops at the end";
+}
+
+std::vector<uint8_t> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t find(const std::vector<uint8_t>& hay, std::span<const uint8_t> needle) {
+  auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end());
+  return it == hay.end() ? std::string::npos : static_cast<size_t>(it - hay.begin());
+}
+
+// The capture must be: silence, then a beginning of `cut` (some of it, when `cut` is given), then
+// the whole of `whole`, then silence to the end. Returns what is wrong, or "" when it is so.
+std::string check_capture(const std::vector<uint8_t>& got, std::span<const uint8_t> cut,
+                          std::span<const uint8_t> whole) {
+  const size_t at = find(got, whole);
+  if (at == std::string::npos) {
+    return "the whole cue was never heard";
+  }
+  const size_t end = at + whole.size();
+  for (size_t i = end; i < got.size(); ++i) {
+    if (got[i] != kCueSilence) {
+      return "sound at " + std::to_string(i - end) + " samples after the cue's end (a loop?)";
+    }
+  }
+  // Before it: silence up to some point j, then cut[0 .. at - j).
+  const size_t first_sound =
+      static_cast<size_t>(std::find_if(got.begin(), got.begin() + static_cast<long>(at),
+                                       [](uint8_t v) { return v != kCueSilence; }) -
+                          got.begin());
+  if (!cut.empty() && first_sound == at) {
+    return "the cue cut off was not heard before the new one";
+  }
+  const size_t shortest_j = at > cut.size() ? at - cut.size() : 0;
+  for (size_t j = shortest_j; j <= std::min(first_sound, at); ++j) {
+    if (std::equal(got.begin() + static_cast<long>(j), got.begin() + static_cast<long>(at),
+                   cut.begin())) {
+      return "";
+    }
+  }
+  return "what played before the cue is not the beginning of the cue it cut off";
+}
+
+class SdlSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    capture_ = std::filesystem::temp_directory_path() /
+               ("fm_sound_test_" + std::to_string(::getpid()) + ".raw");
+    std::filesystem::remove(capture_);
+  }
+  void TearDown() override { std::filesystem::remove(capture_); }
+
+  std::filesystem::path capture_;
+};
+
+TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
+  std::string error;
+  auto beep = board::parse_wave(board::default_cue(), error);
+  ASSERT_TRUE(beep.has_value()) << error;
+  struct Case {
+    const char* what;
+    const char* first;  // nullptr: a single request
+    const char* second;
+    std::span<const uint8_t> cut;  // the cue cut off, if any
+    std::span<const uint8_t> whole;
+  };
+  const Case cases[] = {
+      {"a cue plays once, whole, then silence", nullptr, "R_10", {}, board::cue_samples("R_10")},
+      {"an unknown name plays our default beep", nullptr, "R_99", {}, beep->samples},
+      {"a new request cuts off the cue sounding", "R_2", "R_10", board::cue_samples("R_2"),
+       board::cue_samples("R_10")},
+      {"the same cue again starts from its beginning", "R_1", "R_1", board::cue_samples("R_1"),
+       board::cue_samples("R_1")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(capture_);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE.
+    ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+    std::vector<uint8_t> got;
+    {
+      board::SdlSound sound;
+      ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+      if (c.first != nullptr) {
+        sound.play(c.first);
+        // Let the first cue be heard before the second request cuts it off.
+        auto silent = [](const std::vector<uint8_t>& v) {
+          return std::ranges::all_of(v, [](uint8_t x) { return x == kCueSilence; });
+        };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline && silent(read_file(capture_))) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      }
+      sound.play(c.second);
+      // The disk driver writes in real time; wait until the cue and some silence are out.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        got = read_file(capture_);
+        size_t at = find(got, c.whole);
+        if (at != std::string::npos && got.size() > at + c.whole.size() + 4096) {
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    got = read_file(capture_);
+    EXPECT_EQ(check_capture(got, c.cut, c.whole), "") << c.what;
+  }
+}
+
+TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {
+  ::setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
+  testing::internal::CaptureStderr();
+  {
+    board::SdlSound sound;
+    EXPECT_FALSE(sound.has_device()) << "there is no such audio driver";
+    for (const char* name : {"R_21", "R_1", "R_1", "R_11", "no-such-cue"}) {
+      sound.play(name);
+    }
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string prefix = "fruit-machine: no sound: ";
+  const size_t at = said.find(prefix);
+  ASSERT_NE(at, std::string::npos) << "the missing device must be reported; stderr: " << said;
+  EXPECT_EQ(said.find(prefix, at + 1), std::string::npos) << "reported more than once: " << said;
+  EXPECT_GT(said.size(), at + prefix.size() + 1) << "the report should give SDL's reason";
+  EXPECT_EQ(said.back(), '\n') << "the report is one whole line";
+}
+
+}  // namespace
