@@ -47,7 +47,8 @@ start_game() {
 
 # Writes a screenshot of the game window's client area (RGB, no alpha) to $1.
 shot() {
-  import -window "$GAME_WIN" -alpha off "png24:$1" 2>/dev/null || fail "screenshot failed"
+  import -window "$GAME_WIN" "$WORK/raw-shot.png" 2>/dev/null || fail "screenshot failed"
+  convert "$WORK/raw-shot.png" -alpha off "png24:$1"
 }
 
 # Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1.
@@ -74,4 +75,59 @@ assert_screen() {
   done
   cp "$WORK/shot.png" "${ARTIFACTS:-/tmp}/fm-failed-shot.png" 2>/dev/null || true
   fail "$what: $diff pixels differ from the composed frame"
+}
+
+# Starts the game in folder $1 as it stands (whatever archive it holds, or none), with the
+# environment settings that follow; its stderr goes to $GAME_LOG (default $WORK/game.log).
+# Sets GAME_PID and GAME_WIN; returns 1, instead of failing the script, when no window appears.
+start_game_in() {
+  local dir=$1
+  shift
+  GAME_LOG=${GAME_LOG:-$WORK/game.log}
+  GAME_WIN=""
+  (cd "$dir" && exec env "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
+  GAME_PID=$!
+  GAME_WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || return 1
+  [ -n "$GAME_WIN" ] || return 1
+  sleep 0.3
+}
+
+# Asks the game to end as a closing desktop would (SIGTERM, which SDL turns into a quit) and
+# waits for it; GAME_STATUS is its exit status, or "hung" when it was still there after 10 s.
+stop_game() {
+  [ -n "$GAME_PID" ] || return 0
+  kill -TERM "$GAME_PID" 2>/dev/null || true
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    kill -KILL "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_STATUS=hung
+  else
+    GAME_STATUS=0
+    wait "$GAME_PID" 2>/dev/null || GAME_STATUS=$?
+  fi
+  GAME_PID=""
+}
+
+# As shot, for ImageMagick 6 too, whose import knows no -alpha: the alpha goes in a second step.
+shot_rgb() {
+  import -window "$GAME_WIN" "png:$WORK/shot-raw.png" 2>/dev/null || return 1
+  convert "$WORK/shot-raw.png" -alpha off "png24:$1"
+}
+
+# As assert_screen, but returns 1 with the count of differing pixels in SCREEN_DIFF, so that a
+# table of cases can note the fault and go on to the next case.
+screen_is() {
+  local expected=$1
+  SCREEN_DIFF=""
+  for _ in $(seq 40); do
+    shot_rgb "$WORK/shot.png" || fail "screenshot failed"
+    SCREEN_DIFF=$(pixel_diff "$WORK/shot.png" "$expected")
+    [ "$SCREEN_DIFF" = "0" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
