@@ -40,7 +40,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
     pos="$(( RANDOM % 440 - 20 )) $(( RANDOM % 640 - 20 ))"
   fi
   # shellcheck disable=SC2086
-  xdotool mousemove --window "$GAME_WIN" $pos
+  xdotool mousemove --window "$GAME_WIN" -- $pos
   case $(( RANDOM % 10 )) in
     0|1|2) xdotool click --repeat $(( RANDOM % 5 + 1 )) --delay 5 5 ;;
     3) xdotool click 4 ;;
