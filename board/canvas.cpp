@@ -1,40 +1,120 @@
-// Software canvas: clipping, the colour tint and the opaque, lighten and alpha effects.
+// Software canvas: clipping, the colour tint and the opaque, lighten and alpha effects. The row
+// loops work on four pixels at a time with SSE2 and give exactly what board/pixel_ops.h gives.
 #include "board/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "board/pixel_ops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace board {
 namespace {
 
-// x * y / 255, rounded to nearest, for 8-bit x and y.
-inline uint32_t mul8(uint32_t x, uint32_t y) {
-  uint32_t t = x * y + 128;
-  return (t + (t >> 8)) >> 8;
+#if defined(__SSE2__)
+
+// mul8 on eight 16-bit lanes.
+inline __m128i mul8x8(__m128i x, __m128i y) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-inline uint32_t tint(uint32_t p, uint32_t c) {
-  return mul8(p >> 24, c >> 24) << 24 | mul8((p >> 16) & 0xFF, (c >> 16) & 0xFF) << 16 |
-         mul8((p >> 8) & 0xFF, (c >> 8) & 0xFF) << 8 | mul8(p & 0xFF, c & 0xFF);
+// The four pixels of `s` tinted by the colour `c16` (its four channels twice, in 16-bit lanes).
+inline __m128i tint4(__m128i s, __m128i c16) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = mul8x8(_mm_unpacklo_epi8(s, zero), c16);
+  const __m128i hi = mul8x8(_mm_unpackhi_epi8(s, zero), c16);
+  return _mm_packus_epi16(lo, hi);
 }
 
-inline uint32_t lighten(uint32_t s, uint32_t d) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out |= std::max((s >> shift) & 0xFF, (d >> shift) & 0xFF) << shift;
+// Two pixels in 16-bit lanes blended over two frame pixels.
+inline __m128i blend2(__m128i s, __m128i d) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                        _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return _mm_add_epi16(mul8x8(s, a), mul8x8(d, na));
+}
+
+inline __m128i colour16(uint32_t colour) {
+  return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+}
+
+inline bool all_transparent(__m128i s) {
+  const __m128i alpha = _mm_srli_epi32(s, 24);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+
+int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
+  const bool plain = colour == kWhite;
+  const __m128i c16 = colour16(colour);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (!plain) {
+      s = tint4(s, c16);
+    }
+    if (all_transparent(s)) {
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i skip = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128());
+    const __m128i lit = _mm_max_epu8(s, d);
+    const __m128i out = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, lit));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
   }
-  return out;
+  return i;
 }
 
-inline uint32_t blend(uint32_t s, uint32_t d) {
-  const uint32_t a = s >> 24;
-  const uint32_t na = 255 - a;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out |= (mul8((s >> shift) & 0xFF, a) + mul8((d >> shift) & 0xFF, na)) << shift;
+// A source alpha of 0 blends to the frame pixel unchanged, so the alpha test needs no mask here.
+int row_alpha(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
+  const bool plain = colour == kWhite;
+  const __m128i c16 = colour16(colour);
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (!plain) {
+      s = tint4(s, c16);
+    }
+    if (all_transparent(s)) {
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
   }
-  return out;
+  return i;
+}
+
+#else
+
+int row_lighten(const uint32_t*, uint32_t*, int, uint32_t) { return 0; }
+int row_alpha(const uint32_t*, uint32_t*, int, uint32_t) { return 0; }
+
+#endif
+
+// The pixels the vector loop left (all of them without SSE2), one at a time.
+void row_rest(const uint32_t* src, uint32_t* dst, int from, int n, Effect effect,
+              uint32_t colour) {
+  for (int i = from; i < n; ++i) {
+    const uint32_t s = colour == kWhite ? src[i] : pixel::tint(src[i], colour);
+    switch (effect) {
+      case Effect::opaque:
+        dst[i] = s;
+        break;
+      case Effect::lighten:
+        dst[i] = pixel::apply_lighten(s, dst[i]);
+        break;
+      case Effect::alpha:
+        dst[i] = pixel::apply_alpha(s, dst[i]);
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -67,39 +147,26 @@ void Canvas::draw(const Image& image, int x, int y, Effect effect, uint32_t colo
     return;
   }
   const bool plain = colour == kWhite;
-  if (effect == Effect::opaque && plain) {
-    // A picture that covers the whole frame makes a pending clear pointless.
-    if (x0 == 0 && y0 == 0 && x1 == kFrameWidth && y1 == kFrameHeight) {
-      clear_pending_ = false;
-    }
-    settle_clear();
-    for (int row = y0; row < y1; ++row) {
-      const uint32_t* src = &image.pixels[size_t(row - y) * image.width + (x0 - x)];
-      std::memcpy(&frame_[size_t(row) * kFrameWidth + x0], src, size_t(x1 - x0) * 4);
-    }
-    return;
+  // A picture that covers the whole frame opaquely makes a pending clear pointless.
+  if (effect == Effect::opaque && plain && x0 == 0 && y0 == 0 && x1 == kFrameWidth &&
+      y1 == kFrameHeight) {
+    clear_pending_ = false;
   }
   settle_clear();
+  const int n = x1 - x0;
   for (int row = y0; row < y1; ++row) {
     const uint32_t* src = &image.pixels[size_t(row - y) * image.width + (x0 - x)];
     uint32_t* dst = &frame_[size_t(row) * kFrameWidth + x0];
-    for (int i = 0, n = x1 - x0; i < n; ++i) {
-      uint32_t s = src[i];
-      if (effect == Effect::opaque) {
-        dst[i] = tint(s, colour);
-        continue;
-      }
-      if ((s >> 24) == 0) {
-        continue;  // alpha test: fully transparent source pixels write nothing
-      }
-      if (!plain) {
-        s = tint(s, colour);
-        if ((s >> 24) == 0) {
-          continue;
-        }
-      }
-      dst[i] = effect == Effect::lighten ? lighten(s, dst[i]) : blend(s, dst[i]);
+    int done = 0;
+    if (effect == Effect::opaque && plain) {
+      std::memcpy(dst, src, size_t(n) * 4);
+      done = n;
+    } else if (effect == Effect::lighten) {
+      done = row_lighten(src, dst, n, colour);
+    } else if (effect == Effect::alpha) {
+      done = row_alpha(src, dst, n, colour);
     }
+    row_rest(src, dst, done, n, effect, colour);
   }
 }
 
@@ -110,7 +177,7 @@ void Canvas::draw_text(const BitmapFont& font, std::string_view text, double x, 
   for (char ch : text) {
     const Glyph* g = font.glyph(static_cast<unsigned char>(ch));
     if (g == nullptr) {
-      continue;  // the board's fonts are checked at load for every character it writes
+      continue;  // the board's font is checked at load for every character it writes
     }
     draw(g->picture, static_cast<int>(std::floor(pen)), top, Effect::alpha, colour);
     pen += g->advance + font.spacing;

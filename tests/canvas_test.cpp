@@ -1,6 +1,8 @@
 // Canvas effects pixel by pixel, clipping, the pending clear and the text placement rule.
 #include "board/canvas.h"
 
+#include "board/pixel_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,6 +122,61 @@ TEST(CanvasText, PenAdvancesByWidthPlusSpacingFromRoundedDownStart) {
   for (const Case& c : cases) {
     EXPECT_EQ(canvas.pixel(c.x, c.y) == 0xFF2425FF, c.lit)
         << "pixel (" << c.x << ", " << c.y << ") should be " << (c.lit ? "red" : "black");
+  }
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+// The canvas's four-at-a-time rows against the one-pixel reference, over many random pixels and
+// every row length from 1 to 13 (so that every tail is met), for each effect and tint.
+TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  // Alpha 0, 1, 254 and 255 often; other values too.
+  auto pick_pixel = [&] {
+    const uint32_t alphas[] = {0, 1, 128, 254, 255};
+    uint32_t p = next() & 0x00FFFFFF;
+    const uint32_t r = next();
+    return p | ((r % 3 == 0) ? (r >> 8) & 0xFF : alphas[(r >> 8) % 5]) << 24;
+  };
+  const uint32_t colours[] = {kWhite, 0xFF2425FF, 0x80FFFFFF, 0x7F102030};
+  const Effect effects[] = {Effect::opaque, Effect::lighten, Effect::alpha};
+  for (int round = 0; round < 400; ++round) {
+    for (int width = 1; width <= 13; ++width) {
+      Image src{width, 1, {}};
+      std::vector<uint32_t> before(static_cast<size_t>(width));
+      for (int i = 0; i < width; ++i) {
+        src.pixels.push_back(pick_pixel());
+        before[size_t(i)] = pick_pixel();
+      }
+      for (Effect effect : effects) {
+        for (uint32_t colour : colours) {
+          Canvas canvas;
+          canvas.clear(0);
+          Image frame_row{width, 1, before};
+          canvas.draw(frame_row, 3, 9, Effect::opaque);
+          canvas.draw(src, 3, 9, effect, colour);
+          for (int i = 0; i < width; ++i) {
+            const uint32_t s = colour == kWhite ? src.pixels[i] : pixel::tint(src.pixels[i], colour);
+            const uint32_t d = before[size_t(i)];
+            const uint32_t want = effect == Effect::opaque    ? s
+                                  : effect == Effect::lighten ? pixel::apply_lighten(s, d)
+                                                              : pixel::apply_alpha(s, d);
+            ASSERT_EQ(hex(canvas.pixel(3 + i, 9)), hex(want))
+                << "pixel " << i << " of a row of " << width << ", effect "
+                << static_cast<uint32_t>(effect) << ", colour " << hex(colour) << ", source "
+                << hex(src.pixels[i]) << ", frame " << hex(d);
+          }
+        }
+      }
+    }
   }
 }
 

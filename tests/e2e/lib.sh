@@ -87,7 +87,12 @@ start_game_in() {
   GAME_WIN=""
   (cd "$dir" && exec env "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
   GAME_PID=$!
-  GAME_WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) || return 1
+  # This game's own window only (a closed game's may linger a moment), and no pipe into head,
+  # whose early exit would fail the search when it lists two.
+  local ids
+  ids=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" --name '^Form1$') ||
+    return 1
+  GAME_WIN=${ids%%$'\n'*}
   [ -n "$GAME_WIN" ] || return 1
   sleep 0.3
 }
@@ -112,19 +117,13 @@ stop_game() {
   GAME_PID=""
 }
 
-# As shot, for ImageMagick 6 too, whose import knows no -alpha: the alpha goes in a second step.
-shot_rgb() {
-  import -window "$GAME_WIN" "png:$WORK/shot-raw.png" 2>/dev/null || return 1
-  convert "$WORK/shot-raw.png" -alpha off "png24:$1"
-}
-
 # As assert_screen, but returns 1 with the count of differing pixels in SCREEN_DIFF, so that a
 # table of cases can note the fault and go on to the next case.
 screen_is() {
   local expected=$1
   SCREEN_DIFF=""
   for _ in $(seq 40); do
-    shot_rgb "$WORK/shot.png" || fail "screenshot failed"
+    shot "$WORK/shot.png"
     SCREEN_DIFF=$(pixel_diff "$WORK/shot.png" "$expected")
     [ "$SCREEN_DIFF" = "0" ] && return 0
     sleep 0.05

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Measures the game's figures side by side with their baselines, in one run, under Xvfb:
+#   start to first presented frame and peak memory, against a bare SDL program that opens a
+#   400 x 600 window and presents once; CPU while idle for 5 s; how closely the lamp run's ticks
+#   keep their deadlines in the real loop; one frame compose against a plain frame copy.
+# Usage: bench/figures.sh [BUILD_DIR]   (default build/). Prints a Markdown table.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+BUILD=$(cd "${1:-$here/../build}" && pwd)
+source "$here/../tests/e2e/lib.sh"
+
+start_display
+cd "$BUILD"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+# 1. Start to first frame, as whole runs that end after their first presented frame.
+hyperfine --warmup 3 --runs 30 --export-json "$WORK/start.json" -N \
+  "$BUILD/bench/bare_window" \
+  "env FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 $BUILD/fruit-machine" >/dev/null
+read -r bare_ms game_ms < <(awk -F'[:,]' '/"mean"/ {printf "%s ", $2 * 1000} END {print ""}' "$WORK/start.json")
+
+# 2. Peak memory of the same runs.
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n1; }
+bare_kib=$(peak_kib "$BUILD/bench/bare_window")
+game_kib=$(FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 peak_kib "$BUILD/fruit-machine")
+
+# 3. CPU while idle: five seconds with nothing happening, read from the scheduler's own count.
+start_game
+sleep 1
+cpu_ns() { awk '{print $1}' "/proc/$GAME_PID/schedstat"; }
+before=$(cpu_ns)
+sleep 5
+after=$(cpu_ns)
+idle_pct=$(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
+
+# 4. A lamp run driven by the pointer: two bets on slot 8, then start; every tick's lateness
+#    against its deadline, and the run's length against the sum of its gaps.
+xdotool mousemove --window "$GAME_WIN" 360 520
+xdotool click 5 click 5
+xdotool mousemove --window "$GAME_WIN" 320 570
+lines_before=$(wc -l <"$GAME_LOG")
+xdotool click 1
+# The run is over when at least 47 ticks came and none for a second (its longest gap is 551 ms).
+last_count=-1
+for _ in $(seq 20); do
+  sleep 1
+  count=$(tail -n +"$lines_before" "$GAME_LOG" | grep -c '^tick Timer1' || true)
+  [ "$count" -ge 47 ] && [ "$count" = "$last_count" ] && break
+  last_count=$count
+done
+ticks=$(tail -n +"$lines_before" "$GAME_LOG" | grep '^tick Timer1' || true)
+[ -n "$ticks" ] || fail "no lamp run ticks were traced"
+read -r n mean_err max_err last_err < <(awk '{e = ($6 - $4) / 1000; s += e; if (e > m) m = e; n++; last = e}
+  END {printf "%d %.3f %.3f %.3f\n", n, s / n, m, last}' <<<"$ticks")
+
+# 5. Compose against copy, from Google Benchmark in the same run.
+"$BUILD/bench/frame_bench" --benchmark_format=json >"$WORK/frame.json" 2>/dev/null
+read -r copy_ns compose_ns < <(awk -F'[:,]' '/"real_time"/ {printf "%s ", $2} END {print ""}' "$WORK/frame.json")
+
+cat <<TABLE
+| figure | fruit-machine | baseline | ratio or goal |
+|---|---|---|---|
+| start to first presented frame | ${game_ms%.*} ms | bare SDL window: ${bare_ms%.*} ms | $(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f x (goal 1.2 x)", a / b}') |
+| peak memory | $((game_kib / 1024)) MiB | bare SDL window: $((bare_kib / 1024)) MiB | +$(((game_kib - bare_kib) / 1024)) MiB (goal +15 MiB) |
+| CPU while idle for 5 s | ${idle_pct} % of a core | | goal under 0.5 % |
+| lamp run tick lateness ($n ticks) | mean ${mean_err} ms, worst ${max_err} ms | | goal mean < 1 ms, worst < 3 ms |
+| lamp run length minus the sum of its gaps | ${last_err} ms | | goal within 3 ms |
+| one frame compose | $(awk -v c="$compose_ns" 'BEGIN {printf "%.1f us", c / 1000}') | plain frame copy: $(awk -v c="$copy_ns" 'BEGIN {printf "%.1f us", c / 1000}') | $(awk -v a="$compose_ns" -v b="$copy_ns" 'BEGIN {printf "%.2f x (goal 2 x)", a / b}') |
+TABLE
