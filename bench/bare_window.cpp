@@ -1,10 +1,15 @@
 // The baseline for the start-up figures: a bare SDL program that opens a 400 x 600 window,
-// presents one frame through the window surface and ends.
+// presents one frame through the window surface and ends. With --software it keeps SDL from
+// backing the window surface with a GL texture, as the game does.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--software") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;

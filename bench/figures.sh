@@ -15,13 +15,14 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # 1. Start to first frame, as whole runs that end after their first presented frame.
 hyperfine --warmup 3 --runs 30 --export-json "$WORK/start.json" -N \
-  "$BUILD/bench/bare_window" \
+  "$BUILD/bench/bare_window" "$BUILD/bench/bare_window --software" \
   "env FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 $BUILD/fruit-machine" >/dev/null
-read -r bare_ms game_ms < <(awk -F'[:,]' '/"mean"/ {printf "%s ", $2 * 1000} END {print ""}' "$WORK/start.json")
+read -r gl_ms bare_ms game_ms < <(awk -F'[:,]' '/"mean"/ {printf "%s ", $2 * 1000} END {print ""}' "$WORK/start.json")
 
 # 2. Peak memory of the same runs.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n1; }
-bare_kib=$(peak_kib "$BUILD/bench/bare_window")
+gl_kib=$(peak_kib "$BUILD/bench/bare_window")
+bare_kib=$(peak_kib "$BUILD/bench/bare_window" --software)
 game_kib=$(FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 peak_kib "$BUILD/fruit-machine")
 
 # 3. CPU while idle: five seconds with nothing happening, read from the scheduler's own count.
@@ -31,7 +32,7 @@ cpu_ns() { awk '{print $1}' "/proc/$GAME_PID/schedstat"; }
 before=$(cpu_ns)
 sleep 5
 after=$(cpu_ns)
-idle_pct=$(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
+idle_pct=$(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.4f", (b - a) / 5e9 * 100}')
 
 # 4. A lamp run driven by the pointer: two bets on slot 8, then start; every tick's lateness
 #    against its deadline, and the run's length against the sum of its gaps.
@@ -60,8 +61,10 @@ read -r copy_ns compose_ns < <(awk -F'[:,]' '/"real_time"/ {printf "%s ", $2} EN
 cat <<TABLE
 | figure | fruit-machine | baseline | ratio or goal |
 |---|---|---|---|
-| start to first presented frame | ${game_ms%.*} ms | bare SDL window: ${bare_ms%.*} ms | $(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f x (goal 1.2 x)", a / b}') |
-| peak memory | $((game_kib / 1024)) MiB | bare SDL window: $((bare_kib / 1024)) MiB | +$(((game_kib - bare_kib) / 1024)) MiB (goal +15 MiB) |
+| start to first presented frame | ${game_ms%.*} ms | bare SDL window, window surface: ${bare_ms%.*} ms | $(awk -v a="$game_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f x (goal 1.2 x)", a / b}') |
+| start to first presented frame | | bare SDL window, SDL's default path: ${gl_ms%.*} ms | $(awk -v a="$game_ms" -v b="$gl_ms" 'BEGIN {printf "%.2f x", a / b}') |
+| peak memory | $((game_kib / 1024)) MiB | bare SDL window, window surface: $((bare_kib / 1024)) MiB | $(awk -v a="$game_kib" -v b="$bare_kib" 'BEGIN {printf "%+.1f MiB (goal +15 MiB)", (a - b) / 1024}') |
+| peak memory | | bare SDL window, SDL's default path: $((gl_kib / 1024)) MiB | |
 | CPU while idle for 5 s | ${idle_pct} % of a core | | goal under 0.5 % |
 | lamp run tick lateness ($n ticks) | mean ${mean_err} ms, worst ${max_err} ms | | goal mean < 1 ms, worst < 3 ms |
 | lamp run length minus the sum of its gaps | ${last_err} ms | | goal within 3 ms |

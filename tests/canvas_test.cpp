@@ -148,6 +148,8 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
   };
   const uint32_t colours[] = {kWhite, 0xFF2425FF, 0x80FFFFFF, 0x7F102030};
   const Effect effects[] = {Effect::opaque, Effect::lighten, Effect::alpha};
+  Canvas canvas;  // each case first restores its frame row with an opaque draw
+  canvas.clear(0);
   for (int round = 0; round < 400; ++round) {
     for (int width = 1; width <= 13; ++width) {
       Image src{width, 1, {}};
@@ -158,8 +160,6 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
       }
       for (Effect effect : effects) {
         for (uint32_t colour : colours) {
-          Canvas canvas;
-          canvas.clear(0);
           Image frame_row{width, 1, before};
           canvas.draw(frame_row, 3, 9, Effect::opaque);
           canvas.draw(src, 3, 9, effect, colour);

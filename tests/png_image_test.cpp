@@ -50,7 +50,7 @@ TEST(PngImage, RefusesWhatIsNotAPictureItCanLoad) {
   std::vector<uint8_t> bad_crc = good;
   bad_crc[29] ^= 0xFF;                                              // the last byte of IHDR's CRC
   std::vector<uint8_t> truncated(good.begin(), good.begin() + 45);  // inside IDAT
-  std::vector<uint8_t> short_data = craft_png(2, 1, std::vector<uint8_t>(4, 0), 2, 2);
+  std::vector<uint8_t> short_data = craft_png(2, 1, std::vector<uint8_t>(8, 0), 2, 2);
   struct Case {
     const char* name;
     std::vector<uint8_t> data;
