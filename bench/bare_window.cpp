@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -22,7 +23,6 @@ int main(int argc, char** argv) {
   SDL_Surface* s = SDL_GetWindowSurface(w);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   SDL_UpdateWindowSurface(w);
-  SDL_DestroyWindow(w);
-  SDL_Quit();
-  return 0;
+  // Ends at once, as the game does when measured, so that the run time is the time to the frame.
+  std::_Exit(0);
 }

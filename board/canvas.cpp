@@ -24,7 +24,17 @@ inline __m128i mul8x8(__m128i x, __m128i y) {
 }
 
 // The four pixels of `s` tinted by the colour `c16` (its four channels twice, in 16-bit lanes).
-inline __m128i tint4(__m128i s, __m128i c16) {
+// `c` is the colour itself. Glyphs are white: with an opaque colour, white pixels take the
+// colour's red, green and blue and keep their own alpha, exactly as the products give.
+inline __m128i tint4(__m128i s, __m128i c16, uint32_t c) {
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  if ((c >> 24) == 0xFF) {
+    const __m128i white = _mm_cmpeq_epi32(_mm_or_si128(s, alpha_mask), _mm_set1_epi32(-1));
+    if (_mm_movemask_epi8(white) == 0xFFFF) {
+      return _mm_or_si128(_mm_and_si128(s, alpha_mask),
+                          _mm_set1_epi32(static_cast<int>(c & 0x00FFFFFFu)));
+    }
+  }
   const __m128i zero = _mm_setzero_si128();
   const __m128i lo = mul8x8(_mm_unpacklo_epi8(s, zero), c16);
   const __m128i hi = mul8x8(_mm_unpackhi_epi8(s, zero), c16);
@@ -55,7 +65,7 @@ int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     if (!plain) {
-      s = tint4(s, c16);
+      s = tint4(s, c16, colour);
     }
     if (all_transparent(s)) {
       continue;
@@ -78,7 +88,7 @@ int row_alpha(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     if (!plain) {
-      s = tint4(s, c16);
+      s = tint4(s, c16, colour);
     }
     if (all_transparent(s)) {
       continue;
@@ -102,6 +112,10 @@ int row_alpha(const uint32_t*, uint32_t*, int, uint32_t) { return 0; }
 void row_rest(const uint32_t* src, uint32_t* dst, int from, int n, Effect effect,
               uint32_t colour) {
   for (int i = from; i < n; ++i) {
+    // A transparent source pixel stays transparent under any tint: blending skips it.
+    if (effect != Effect::opaque && (src[i] >> 24) == 0) {
+      continue;
+    }
     const uint32_t s = colour == kWhite ? src[i] : pixel::tint(src[i], colour);
     switch (effect) {
       case Effect::opaque:

@@ -45,8 +45,8 @@ class LoopClock : public machine::Clock {
 // line, for the window tests and for anyone chasing a fault.
 const bool tracing = std::getenv("FRUIT_MACHINE_TRACE") != nullptr;
 
-// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the game after its N-th frame: the start-up figures are
-// measured with it.
+// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the process at once after its N-th presented frame: the
+// start-up figures are measured with it.
 const long quit_after_frames = [] {
   const char* n = std::getenv("FRUIT_MACHINE_QUIT_AFTER_FRAMES");
   return n ? std::strtol(n, nullptr, 10) : -1;
@@ -135,6 +135,10 @@ int run_game() {
   // Board ready first: the artwork is read once, before any window shows, so a damaged archive
   // never leaves a blank or half-drawn window behind.
   std::string error;
+  const int64_t started = real_now_us();
+  auto trace_phase = [&](const char* what) {
+    trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
+  };
   std::optional<Assets> assets = load_assets("res.asdb", error);
   if (assets) {
     error = check_board_needs(*assets);
@@ -151,6 +155,7 @@ int run_game() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
+  trace_phase("artwork loaded");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
     return 1;
@@ -163,7 +168,9 @@ int run_game() {
       SDL_Quit();
       return 1;
     }
+    trace_phase("window created");
     SdlSound sound;
+    trace_phase("sound opened");
     LoopClock clock;
     GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
     machine::Machine m(clock, ports);
@@ -174,6 +181,7 @@ int run_game() {
     PointerTranslator pointer(form);
     Canvas canvas;
     window.show();
+    trace_phase("window shown");
     pointer.set_scale(window.scale_x(), window.scale_y());
 
     bool dirty = true;
@@ -213,8 +221,13 @@ int run_game() {
             canvas.clear(0);
             AsphyreDevice1Render(canvas, *art, m.state);
             window.present(canvas.pixels());
+            if (frames == 0) {
+              trace_phase("first frame presented");
+            }
             if (++frames == quit_after_frames) {
-              running = false;  // a measuring aid: see FRUIT_MACHINE_QUIT_AFTER_FRAMES
+              // A measuring aid, see FRUIT_MACHINE_QUIT_AFTER_FRAMES: the process ends right
+              // here, so that its run time is its time to this frame.
+              std::_Exit(0);
             }
             drawn = m.state;
             dirty = false;

@@ -139,10 +139,11 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
     seed = seed * 1664525u + 1013904223u;
     return seed;
   };
-  // Alpha 0, 1, 254 and 255 often; other values too.
+  // Alpha 0, 1, 128, 254 and 255 often; other values too.
   auto pick_pixel = [&] {
     const uint32_t alphas[] = {0, 1, 128, 254, 255};
-    uint32_t p = next() & 0x00FFFFFF;
+    // A quarter of them white, like glyphs.
+    uint32_t p = next() % 4 == 0 ? 0x00FFFFFF : next() & 0x00FFFFFF;
     const uint32_t r = next();
     return p | ((r % 3 == 0) ? (r >> 8) & 0xFF : alphas[(r >> 8) % 5]) << 24;
   };
