@@ -43,8 +43,8 @@ inline __m128i tint4(__m128i s, __m128i c16, uint32_t c) {
 
 // Two pixels in 16-bit lanes blended over two frame pixels.
 inline __m128i blend2(__m128i s, __m128i d) {
-  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
-                                        _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i a =
+      _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
   return _mm_add_epi16(mul8x8(s, a), mul8x8(d, na));
 }
@@ -58,7 +58,28 @@ inline bool all_transparent(__m128i s) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
 }
 
-int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
+// Four source pixels (already tinted) onto four frame pixels.
+struct Lighten4 {
+  static __m128i apply(__m128i s, __m128i d) {
+    const __m128i skip = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128());
+    const __m128i lit = _mm_max_epu8(s, d);
+    return _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, lit));
+  }
+};
+
+// A source alpha of 0 blends to the frame pixel unchanged, so the alpha test needs no mask here.
+struct Alpha4 {
+  static __m128i apply(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_packus_epi16(lo, hi);
+  }
+};
+
+// Blends whole groups of four pixels of a row and returns how many pixels it did.
+template <class Op>
+int row_blend(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
   const bool plain = colour == kWhite;
   const __m128i c16 = colour16(colour);
   int i = 0;
@@ -71,46 +92,32 @@ int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
       continue;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i skip = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128());
-    const __m128i lit = _mm_max_epu8(s, d);
-    const __m128i out = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, lit));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Op::apply(s, d));
   }
   return i;
 }
 
-// A source alpha of 0 blends to the frame pixel unchanged, so the alpha test needs no mask here.
+int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
+  return row_blend<Lighten4>(src, dst, n, colour);
+}
+
 int row_alpha(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
-  const bool plain = colour == kWhite;
-  const __m128i c16 = colour16(colour);
-  const __m128i zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (!plain) {
-      s = tint4(s, c16, colour);
-    }
-    if (all_transparent(s)) {
-      continue;
-    }
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
-  return i;
+  return row_blend<Alpha4>(src, dst, n, colour);
 }
 
 #else
 
-int row_lighten(const uint32_t*, uint32_t*, int, uint32_t) { return 0; }
-int row_alpha(const uint32_t*, uint32_t*, int, uint32_t) { return 0; }
+int row_lighten(const uint32_t*, uint32_t*, int, uint32_t) {
+  return 0;
+}
+int row_alpha(const uint32_t*, uint32_t*, int, uint32_t) {
+  return 0;
+}
 
 #endif
 
 // The pixels the vector loop left (all of them without SSE2), one at a time.
-void row_rest(const uint32_t* src, uint32_t* dst, int from, int n, Effect effect,
-              uint32_t colour) {
+void row_rest(const uint32_t* src, uint32_t* dst, int from, int n, Effect effect, uint32_t colour) {
   for (int i = from; i < n; ++i) {
     // A transparent source pixel stays transparent under any tint: blending skips it.
     if (effect != Effect::opaque && (src[i] >> 24) == 0) {

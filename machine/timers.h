@@ -22,6 +22,13 @@ class Clock {
   virtual int64_t now_us() const = 0;
 };
 
+// A clock that moves only when told: the headless driver's virtual time, and the tests'.
+class ManualClock : public Clock {
+ public:
+  int64_t now_us() const override { return now; }
+  int64_t now = 0;
+};
+
 class WindowTimer {
  public:
   WindowTimer(const Clock& clock, int design_interval_ms, std::function<void()> on_timer);

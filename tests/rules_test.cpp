@@ -15,12 +15,6 @@
 namespace machine {
 namespace {
 
-class FakeClock : public Clock {
- public:
-  int64_t now_us() const override { return now; }
-  int64_t now = 0;
-};
-
 // Records every cue and caption; hands out the scripted draws in order.
 class FakePorts : public Ports {
  public:
@@ -125,7 +119,7 @@ struct Rig {
     return sum;
   }
 
-  FakeClock clock;
+  ManualClock clock;
   FakePorts ports;
   Machine m{clock, ports};
   std::vector<Tick> ticks;

@@ -18,12 +18,6 @@
 namespace machine {
 namespace {
 
-class FakeClock : public Clock {
- public:
-  int64_t now_us() const override { return now; }
-  int64_t now = 0;
-};
-
 class RandomPorts : public Ports {
  public:
   explicit RandomPorts(std::mt19937& gen) : gen_(gen) {}
@@ -172,7 +166,7 @@ TEST(Soak, RandomPlayKeepsTheInvariants) {
   const int64_t steps = env_or("FM_SOAK_STEPS", 200000);
   const auto seed = static_cast<uint32_t>(env_or("FM_SOAK_SEED", 20240601));
   std::mt19937 gen(seed);
-  FakeClock clock;
+  ManualClock clock;
   RandomPorts ports(gen);
   auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
 

@@ -13,12 +13,6 @@
 namespace machine {
 namespace {
 
-class FakeClock : public Clock {
- public:
-  int64_t now_us() const override { return now; }
-  int64_t now = 0;
-};
-
 // One timer on a fake clock (and an idle partner for TimerPair); records the ms of every tick.
 // `on_tick` may act on the timer from inside its tick.
 struct TimerRig {
@@ -37,7 +31,7 @@ struct TimerRig {
     clock.now = ms * 1000;
   }
 
-  FakeClock clock;
+  ManualClock clock;
   WindowTimer timer;
   WindowTimer other;
   std::vector<int64_t> ticks;
@@ -150,7 +144,7 @@ TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
 }
 
 TEST(TimerPair, DeliversInTimeOrderTimer1FirstOnATie) {
-  FakeClock clock;
+  ManualClock clock;
   std::vector<std::pair<int, int64_t>> log;
   WindowTimer t1(clock, 30, [&] { log.push_back({1, clock.now / 1000}); });
   WindowTimer t2(clock, 20, [&] { log.push_back({2, clock.now / 1000}); });

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kBadInput = 2;
 
-class VirtualClock : public machine::Clock {
- public:
-  int64_t now_us() const override { return now_us_; }
-  void set(int64_t us) { now_us_ = us; }
-  int64_t ms() const { return now_us_ / 1000; }
-
- private:
-  int64_t now_us_ = 0;
-};
-
 // A scripted draw that the rules cannot take.
 class DrawError : public std::runtime_error {
  public:
@@ -40,14 +30,14 @@ class DrawError : public std::runtime_error {
 // then from a seeded generator.
 class SimPorts : public machine::Ports {
  public:
-  SimPorts(const VirtualClock& clock, std::vector<int> draws, uint32_t seed)
+  SimPorts(const machine::ManualClock& clock, std::vector<int> draws, uint32_t seed)
       : clock_(clock), draws_(std::move(draws)), generator_(seed) {}
 
   void play_cue(std::string_view name) override {
-    std::cout << clock_.ms() << " cue " << name << '\n';
+    std::cout << clock_.now / 1000 << " cue " << name << '\n';
   }
   void set_caption(std::string_view text) override {
-    std::cout << clock_.ms() << " caption " << text << '\n';
+    std::cout << clock_.now / 1000 << " caption " << text << '\n';
   }
   int random_below(int bound) override {
     if (next_ < draws_.size()) {
@@ -64,7 +54,7 @@ class SimPorts : public machine::Ports {
   }
 
  private:
-  const VirtualClock& clock_;
+  const machine::ManualClock& clock_;
   std::vector<int> draws_;
   size_t next_ = 0;
   std::mt19937 generator_;
@@ -153,7 +143,7 @@ class Driver {
         wait(c.a);
         break;
       case sim::Verb::kState:
-        std::cout << clock_.ms() << " state " << sim::state_json(machine_) << '\n';
+        std::cout << clock_.now / 1000 << " state " << sim::state_json(machine_) << '\n';
         break;
     }
   }
@@ -164,14 +154,15 @@ class Driver {
     const int64_t until = clock_.now_us() + ms * 1000;
     machine::TimerPair timers = machine_.timers();
     while (machine::WindowTimer* t = timers.next_due_by(until)) {
-      clock_.set(*t->due_us());
-      std::cout << clock_.ms() << " tick " << (t == &machine_.Timer1 ? "Timer1" : "Timer2") << '\n';
+      clock_.now = *t->due_us();
+      std::cout << clock_.now / 1000 << " tick " << (t == &machine_.Timer1 ? "Timer1" : "Timer2")
+                << '\n';
       t->fire();
     }
-    clock_.set(until);
+    clock_.now = until;
   }
 
-  VirtualClock clock_;
+  machine::ManualClock clock_;
   SimPorts ports_;
   machine::Machine machine_;
   machine::WheelAccumulator wheel_;
