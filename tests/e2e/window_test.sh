@@ -12,6 +12,15 @@ geometry=$(xwininfo -id "$GAME_WIN")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" = 400 ] && [ "$height" = 600 ] || fail "client area is ${width} x ${height}, not 400 x 600"
+# No window manager runs here, so the outer corner is the client's: (192, 114).
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[ "$left,$top" = "192,114" ] || fail "the window stands at $left,$top, not 192,114"
+# Always on top, and a fixed size the window manager is asked to keep.
+xprop -id "$GAME_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the window is not kept on top"
+hints=$(xprop -id "$GAME_WIN" WM_NORMAL_HINTS)
+grep -q "minimum size: 400 by 600" <<<"$hints" && grep -q "maximum size: 400 by 600" <<<"$hints" ||
+  fail "the window's size is not fixed: $hints"
 
 # The first frame: the start values, nothing lit.
 expect_frame "$WORK/start.png"
