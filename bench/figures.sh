@@ -28,11 +28,14 @@ game_kib=$(FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 peak_kib "$BUILD/fruit-machine")
 # 3. CPU while idle: five seconds with nothing happening, read from the scheduler's own count.
 start_game
 sleep 1
-cpu_ns() { awk '{print $1}' "/proc/$GAME_PID/schedstat"; }
-before=$(cpu_ns)
+# The window thread alone, and every thread (SDL's audio thread wakes for each buffer).
+main_ns() { awk '{print $1}' /proc/"$GAME_PID"/schedstat; }
+all_ns() { cat /proc/"$GAME_PID"/task/*/schedstat | awk '{s += $1} END {print s}'; }
+main_before=$(main_ns)
+all_before=$(all_ns)
 sleep 5
-after=$(cpu_ns)
-idle_pct=$(awk -v a="$before" -v b="$after" 'BEGIN {printf "%.4f", (b - a) / 5e9 * 100}')
+idle_main=$(awk -v a="$main_before" -v b="$(main_ns)" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
+idle_all=$(awk -v a="$all_before" -v b="$(all_ns)" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
 
 # 4. A lamp run driven by the pointer: two bets on slot 8, then start; every tick's lateness
 #    against its deadline, and the run's length against the sum of its gaps.
@@ -65,7 +68,7 @@ cat <<TABLE
 | start to first presented frame | | bare SDL window, SDL's default path: ${gl_ms%.*} ms | $(awk -v a="$game_ms" -v b="$gl_ms" 'BEGIN {printf "%.2f x", a / b}') |
 | peak memory | $((game_kib / 1024)) MiB | bare SDL window, window surface: $((bare_kib / 1024)) MiB | $(awk -v a="$game_kib" -v b="$bare_kib" 'BEGIN {printf "%+.1f MiB (goal +15 MiB)", (a - b) / 1024}') |
 | peak memory | | bare SDL window, SDL's default path: $((gl_kib / 1024)) MiB | |
-| CPU while idle for 5 s | ${idle_pct} % of a core | | goal under 0.5 % |
+| CPU while idle for 5 s | ${idle_all} % of a core (window thread ${idle_main} %) | | goal under 0.5 % |
 | lamp run tick lateness ($n ticks) | mean ${mean_err} ms, worst ${max_err} ms | | goal mean < 1 ms, worst < 3 ms |
 | lamp run length minus the sum of its gaps | ${last_err} ms | | goal within 3 ms |
 | one frame compose | $(awk -v c="$compose_ns" 'BEGIN {printf "%.1f us", c / 1000}') | plain frame copy: $(awk -v c="$copy_ns" 'BEGIN {printf "%.1f us", c / 1000}') | $(awk -v a="$compose_ns" -v b="$copy_ns" 'BEGIN {printf "%.2f x (goal 2 x)", a / b}') |

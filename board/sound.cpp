@@ -28,8 +28,9 @@ SdlSound::SdlSound() {
   want.freq = static_cast<int>(kCueRate);
   want.format = AUDIO_U8;
   want.channels = 1;
-  // About 12 ms a buffer: short enough that a tick sounds with its lamp.
-  want.samples = 512;
+  // About 23 ms a buffer: short enough that a tick sounds with its lamp, long enough that the
+  // audio thread's wake-ups cost a quiet game next to nothing.
+  want.samples = 1024;
   want.callback = fill_audio;
   want.userdata = &voice_;
   // No allowed changes: SDL converts from the cues' own format to whatever the device takes.
