@@ -77,40 +77,55 @@ struct Alpha4 {
   }
 };
 
-// Blends whole groups of four pixels of a row and returns how many pixels it did.
+// Blends a row four pixels at a time and returns how many pixels it did. When `spare` says that
+// at least three more pixels are readable after the row in both the picture and the frame, the
+// last one to three pixels are done too: the group reads past the row but writes back only the
+// row's own pixels.
 template <class Op>
-int row_blend(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
+int row_blend(const uint32_t* src, uint32_t* dst, int n, uint32_t colour, bool spare) {
   const bool plain = colour == kWhite;
   const __m128i c16 = colour16(colour);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  auto group = [&](int i, __m128i keep) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     if (!plain) {
       s = tint4(s, c16, colour);
     }
+    s = _mm_andnot_si128(keep, s);  // pixels past the row count as transparent
     if (all_transparent(s)) {
-      continue;
+      return;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Op::apply(s, d));
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    group(i, _mm_setzero_si128());
+  }
+  if (i < n && spare) {
+    // Lanes at or past the row's end: their source becomes transparent, which every blending
+    // effect leaves untouched, so the frame pixels there are written back as they were.
+    const int left = n - i;
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    group(i, _mm_cmpgt_epi32(lane, _mm_set1_epi32(left - 1)));
+    i = n;
   }
   return i;
 }
 
-int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
-  return row_blend<Lighten4>(src, dst, n, colour);
+int row_lighten(const uint32_t* src, uint32_t* dst, int n, uint32_t colour, bool spare) {
+  return row_blend<Lighten4>(src, dst, n, colour, spare);
 }
 
-int row_alpha(const uint32_t* src, uint32_t* dst, int n, uint32_t colour) {
-  return row_blend<Alpha4>(src, dst, n, colour);
+int row_alpha(const uint32_t* src, uint32_t* dst, int n, uint32_t colour, bool spare) {
+  return row_blend<Alpha4>(src, dst, n, colour, spare);
 }
 
 #else
 
-int row_lighten(const uint32_t*, uint32_t*, int, uint32_t) {
+int row_lighten(const uint32_t*, uint32_t*, int, uint32_t, bool) {
   return 0;
 }
-int row_alpha(const uint32_t*, uint32_t*, int, uint32_t) {
+int row_alpha(const uint32_t*, uint32_t*, int, uint32_t, bool) {
   return 0;
 }
 
@@ -178,14 +193,17 @@ void Canvas::draw(const Image& image, int x, int y, Effect effect, uint32_t colo
   for (int row = y0; row < y1; ++row) {
     const uint32_t* src = &image.pixels[size_t(row - y) * image.width + (x0 - x)];
     uint32_t* dst = &frame_[size_t(row) * kFrameWidth + x0];
+    // Room for a four-pixel group to read up to three pixels past this row, in both buffers.
+    const bool spare = (src - image.pixels.data()) + n + 3 <= std::ptrdiff_t(image.pixels.size()) &&
+                       (dst - frame_.data()) + n + 3 <= std::ptrdiff_t(frame_.size());
     int done = 0;
     if (effect == Effect::opaque && plain) {
       std::memcpy(dst, src, size_t(n) * 4);
       done = n;
     } else if (effect == Effect::lighten) {
-      done = row_lighten(src, dst, n, colour);
+      done = row_lighten(src, dst, n, colour, spare);
     } else if (effect == Effect::alpha) {
-      done = row_alpha(src, dst, n, colour);
+      done = row_alpha(src, dst, n, colour, spare);
     }
     row_rest(src, dst, done, n, effect, colour);
   }

@@ -132,7 +132,9 @@ namespace board {
 namespace {
 
 // The canvas's four-at-a-time rows against the one-pixel reference, over many random pixels and
-// every row length from 1 to 13 (so that every tail is met), for each effect and tint.
+// every width from 1 to 13 (so that every tail is met), for each effect and tint. Pictures are
+// two rows high: the first row's tail may be done by a group that reads past it, the last row's
+// may not; the pixels right of the picture must come through untouched either way.
 TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -149,31 +151,40 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
   };
   const uint32_t colours[] = {kWhite, 0xFF2425FF, 0x80FFFFFF, 0x7F102030};
   const Effect effects[] = {Effect::opaque, Effect::lighten, Effect::alpha};
-  Canvas canvas;  // each case first restores its frame row with an opaque draw
+  constexpr int kX = 3, kY = 9, kRows = 2, kBeside = 4;
+  Canvas canvas;  // each case first lays down its own frame pixels with an opaque draw
   canvas.clear(0);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 300; ++round) {
     for (int width = 1; width <= 13; ++width) {
-      Image src{width, 1, {}};
-      std::vector<uint32_t> before(static_cast<size_t>(width));
-      for (int i = 0; i < width; ++i) {
+      Image src{width, kRows, {}};
+      Image before{width + kBeside, kRows, {}};
+      for (int i = 0; i < width * kRows; ++i) {
         src.pixels.push_back(pick_pixel());
-        before[size_t(i)] = pick_pixel();
+      }
+      for (int i = 0; i < (width + kBeside) * kRows; ++i) {
+        before.pixels.push_back(pick_pixel());
       }
       for (Effect effect : effects) {
         for (uint32_t colour : colours) {
-          Image frame_row{width, 1, before};
-          canvas.draw(frame_row, 3, 9, Effect::opaque);
-          canvas.draw(src, 3, 9, effect, colour);
-          for (int i = 0; i < width; ++i) {
-            const uint32_t s = colour == kWhite ? src.pixels[i] : pixel::tint(src.pixels[i], colour);
-            const uint32_t d = before[size_t(i)];
-            const uint32_t want = effect == Effect::opaque    ? s
-                                  : effect == Effect::lighten ? pixel::apply_lighten(s, d)
-                                                              : pixel::apply_alpha(s, d);
-            ASSERT_EQ(hex(canvas.pixel(3 + i, 9)), hex(want))
-                << "pixel " << i << " of a row of " << width << ", effect "
-                << static_cast<uint32_t>(effect) << ", colour " << hex(colour) << ", source "
-                << hex(src.pixels[i]) << ", frame " << hex(d);
+          canvas.draw(before, kX, kY, Effect::opaque);
+          canvas.draw(src, kX, kY, effect, colour);
+          for (int row = 0; row < kRows; ++row) {
+            for (int i = 0; i < width + kBeside; ++i) {
+              const uint32_t d = before.pixels[size_t(row * (width + kBeside) + i)];
+              uint32_t want = d;
+              if (i < width) {
+                const uint32_t p = src.pixels[size_t(row * width + i)];
+                const uint32_t s = colour == kWhite ? p : pixel::tint(p, colour);
+                want = effect == Effect::opaque    ? s
+                       : effect == Effect::lighten ? pixel::apply_lighten(s, d)
+                                                   : pixel::apply_alpha(s, d);
+              }
+              ASSERT_EQ(hex(canvas.pixel(kX + i, kY + row)), hex(want))
+                  << "pixel " << i << " of row " << row << " of a picture " << width
+                  << " wide, effect " << static_cast<uint32_t>(effect) << ", colour "
+                  << hex(colour) << ", frame " << hex(d)
+                  << (i >= width ? " (beside the picture)" : "");
+            }
           }
         }
       }
