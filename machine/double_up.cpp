@@ -10,8 +10,6 @@ constexpr int kDoubleDraws = 4;  // target 0..3
 constexpr int kEndAfter = 12;    // end once double_ticks reaches target + 12
 constexpr int kSpeedStep = 50;
 constexpr int kDoubleSpeedAtRest = 50;
-constexpr int kChoiceBig = 0;
-constexpr int kChoiceSmall = 1;
 
 }  // namespace
 

@@ -12,9 +12,6 @@ namespace {
 constexpr int kTimer1DesignMs = 401;
 constexpr int kTimer2DesignMs = 50;
 
-constexpr int kChoiceBig = 0;
-constexpr int kChoiceSmall = 1;
-
 }  // namespace
 
 Machine::Machine(const Clock& clock, Ports& ports)

@@ -8,6 +8,8 @@ namespace machine {
 
 inline constexpr int kSlots = 8;
 inline constexpr int kLamps = 24;
+inline constexpr int kChoiceBig = 0;  // values of bigsmall_choice
+inline constexpr int kChoiceSmall = 1;
 
 struct MachineState {
   int32_t credits = 0;
