@@ -7,8 +7,18 @@
 
 #include "board/cues.h"
 
+#if defined(FM_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 namespace board {
 namespace {
+
+#if defined(FM_HAVE_ALSA)
+// ALSA reports each device it fails to open on stderr in lines of its own; without a sound card
+// the player would get a screenful. We say it once, in our words.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // Called on SDL's audio thread with the device lock held.
 void SDLCALL fill_audio(void* userdata, Uint8* stream, int len) {
@@ -19,6 +29,9 @@ void SDLCALL fill_audio(void* userdata, Uint8* stream, int len) {
 }  // namespace
 
 SdlSound::SdlSound() {
+#if defined(FM_HAVE_ALSA)
+  snd_lib_error_set_handler(quiet_alsa);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "fruit-machine: no sound: %s\n", SDL_GetError());
     return;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config g++
-  libsdl2-dev libsqlite3-dev libpng-dev
+  libsdl2-dev libasound2-dev libsqlite3-dev libpng-dev
   libfreetype-dev librsvg2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
