@@ -179,6 +179,7 @@ int run_game() {
 
     Form form(m, window);
     PointerTranslator pointer(form);
+    pointer.set_border_probe([&window] { return window.pointer_inside(); });
     Canvas canvas;
     window.show();
     trace_phase("window shown");

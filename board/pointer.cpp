@@ -12,6 +12,14 @@ int PointerTranslator::to_board_y(int y) const {
   return static_cast<int>(std::floor(y * scale_y_));
 }
 
+bool PointerTranslator::inside(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    return false;
+  }
+  const bool border = x == 0 || y == 0 || x == width_ - 1 || y == height_ - 1;
+  return !border || !probe_ || probe_();
+}
+
 void PointerTranslator::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION: {

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "machine/wheel.h"
 
 namespace board {
@@ -34,13 +36,19 @@ class PointerTranslator {
     scale_y_ = sy;
   }
 
+  // SDL clamps the position of events that come from outside an uncaptured window (the X
+  // server's implicit grab during a right or middle drag) to the window's border pixels. For a
+  // position on the border the translator asks this probe whether the pointer is really over the
+  // client area.
+  void set_border_probe(std::function<bool()> probe) { probe_ = std::move(probe); }
+
   // Handles one SDL event; anything that is not a mouse event is ignored.
   void handle(const SDL_Event& e);
 
   bool left_held() const { return left_held_; }
 
  private:
-  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  bool inside(int x, int y) const;
   int to_board_x(int x) const;
   int to_board_y(int y) const;
 
@@ -49,6 +57,7 @@ class PointerTranslator {
   double scale_x_ = 1.0, scale_y_ = 1.0;
   bool left_held_ = false;  // a left press inside the client area, not yet released
   machine::WheelAccumulator wheel_;
+  std::function<bool()> probe_;
 };
 
 }  // namespace board

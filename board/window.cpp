@@ -101,6 +101,14 @@ void Window::capture(bool on) {
   }
 }
 
+bool Window::pointer_inside() const {
+  int gx = 0, gy = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh;
+}
+
 double Window::scale_x() const {
   int w = kWidth, h = kHeight;
   SDL_GetWindowSize(window_, &w, &h);

@@ -29,6 +29,9 @@ class Window {
   void set_hand_cursor(bool hand);
   void capture(bool on);
 
+  // Whether the pointer is over the client area right now, from the desktop's own position.
+  bool pointer_inside() const;
+
   // How window coordinates map to board pixels (1 unless the desktop scales the window).
   double scale_x() const;
   double scale_y() const;

@@ -97,15 +97,47 @@ TEST(PointerTranslation, EventSequences) {
       {"a third of a notch three times is one notch",
        {wheel(-1.0f / 3), wheel(-1.0f / 3), wheel(-1.0f / 3)},
        {"wheel-down"}},
-      {"up and down cancel in the running total",
-       {wheel(0.5f), wheel(-0.5f), wheel(-0.5f)},
-       {}},
+      {"up and down cancel in the running total", {wheel(0.5f), wheel(-0.5f), wheel(-0.5f)}, {}},
       {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
       {"the wheel acts wherever the pointer is", {motion(-50, -50), wheel(-1)}, {"wheel-down"}},
   };
   for (const Case& c : cases) {
     Recorder r;
     PointerTranslator t(r);
+    for (const SDL_Event& e : c.in) {
+      t.handle(e);
+    }
+    EXPECT_EQ(r.calls, c.out) << c.what;
+  }
+}
+
+// SDL clamps events from a right or middle drag outside the window to the border pixels; there
+// the translator asks where the pointer really is.
+TEST(PointerTranslation, BorderPositionsAreCheckedWithTheProbe) {
+  struct Case {
+    const char* what;
+    bool really_inside;
+    std::vector<SDL_Event> in;
+    std::vector<std::string> out;
+  };
+  const std::vector<Case> cases = {
+      {"a right drag clamped to the border while the pointer is outside",
+       false,
+       {button(true, R, 300, 570), motion(0, 599), button(false, R, 0, 599)},
+       {"down 300,570"}},
+      {"the pointer really on the border pixels",
+       true,
+       {motion(0, 599), button(true, M, 399, 0), button(false, M, 399, 0)},
+       {"move 0,599", "down 399,0", "up 399,0"}},
+      {"a left drag outside is captured: its moves and release come wherever they are",
+       false,
+       {button(true, L, 300, 570), motion(0, 599), button(false, L, 0, 599)},
+       {"capture", "down 300,570", "move 0,599", "release", "up 0,599"}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    PointerTranslator t(r);
+    t.set_border_probe([&] { return c.really_inside; });
     for (const SDL_Event& e : c.in) {
       t.handle(e);
     }

@@ -51,6 +51,16 @@ order=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up|dblclick)' |
 [ "$order" = "down 200,200 up 200,200 dblclick down 200,200 up 200,200 " ] ||
   fail "double-click order was: $order"
 
+# A left drag's release arrives outside the window; a right drag's does not.
+before=$(wc -l <"$GAME_LOG")
+for b in 1 3; do
+  xdotool mousemove --window "$GAME_WIN" 200 200 mousedown "$b"
+  xdotool mousemove --window "$GAME_WIN" -- -30 300 mouseup "$b"
+  sleep 0.2
+done
+drags=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up)' | tr '\n' ' ')
+[ "$drags" = "down 200,200 up -30,300 down 200,200 " ] || fail "drag events were: $drags"
+
 # The start-up cue: requested once, and its samples reached the audio device.
 grep -qx 'cue R_21' "$GAME_LOG" || fail "the start-up cue was not requested"
 sleep 0.5
