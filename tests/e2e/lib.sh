@@ -37,12 +37,7 @@ start_game() {
   mkdir -p "$WORK/run"
   cp "$BUILD/res.asdb" "$WORK/run/"
   GAME_LOG="$WORK/game.log"
-  (cd "$WORK/run" && exec env FRUIT_MACHINE_TRACE=1 "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
-  GAME_PID=$!
-  GAME_WIN=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
-    fail "no window captioned Form1 appeared"
-  [ -n "$GAME_WIN" ] || fail "no window captioned Form1 appeared"
-  sleep 0.3
+  start_game_in "$WORK/run" FRUIT_MACHINE_TRACE=1 "$@" || fail "no window captioned Form1 appeared"
 }
 
 # Writes a screenshot of the game window's client area (RGB, no alpha) to $1.

@@ -17,7 +17,8 @@ left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 [ "$left,$top" = "192,114" ] || fail "the window stands at $left,$top, not 192,114"
 # Always on top, and a fixed size the window manager is asked to keep.
-xprop -id "$GAME_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the window is not kept on top"
+state=$(xprop -id "$GAME_WIN" _NET_WM_STATE)
+grep -q _NET_WM_STATE_ABOVE <<<"$state" || fail "the window is not kept on top: $state"
 hints=$(xprop -id "$GAME_WIN" WM_NORMAL_HINTS)
 grep -q "minimum size: 400 by 600" <<<"$hints" && grep -q "maximum size: 400 by 600" <<<"$hints" ||
   fail "the window's size is not fixed: $hints"
@@ -39,7 +40,7 @@ xdotool mousemove --window "$GAME_WIN" 130 510
 for _ in 1 2 3; do xdotool click 5; sleep 0.1; done
 expect_frame "$WORK/bets.png" mouse_x=130 mouse_y=510 credits=4998 bets=0,0,2,0,0,0,0,0
 assert_screen "$WORK/bets.png" "two wheel bets on slot 3"
-grep -c '^cue R_4$' "$GAME_LOG" | grep -qx 2 || fail "each wheel bet on slot 3 plays R_4 once"
+[ "$(grep -c '^cue R_4$' "$GAME_LOG")" = 2 ] || fail "each wheel bet on slot 3 plays R_4 once"
 
 # A left double-click raises down, up, double-click, down, up in that order.
 xdotool mousemove --window "$GAME_WIN" 200 200
@@ -64,7 +65,8 @@ drags=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up)' | tr '\n' 
 # The start-up cue: requested once, and its samples reached the audio device.
 grep -qx 'cue R_21' "$GAME_LOG" || fail "the start-up cue was not requested"
 sleep 0.5
-want=$(tail -c +45 "$BUILD/cues/R_21.wav" | head -c 2000 | od -An -tx1 -v | tr -d ' \n')
+# The first 2000 samples, after the 44-byte header (no early-closing reader in the pipe).
+want=$(head -c 2044 "$BUILD/cues/R_21.wav" | tail -c 2000 | od -An -tx1 -v | tr -d ' \n')
 got=$(od -An -tx1 -v "$WORK/audio.raw" | tr -d ' \n')
 [[ "$got" == *"$want"* ]] || fail "the captured audio does not hold the start-up cue"
 
