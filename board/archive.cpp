@@ -335,6 +335,15 @@ bool Archive::list(std::vector<Entry>& out, std::string& error) const {
   return true;
 }
 
+std::optional<Record> Archive::row_record(sqlite3_stmt* s, int rc, std::string& error) const {
+  if (rc != SQLITE_ROW) {
+    error = where(path_) + "cannot read the archive: " + sqlite3_errmsg(db_.get());
+    return std::nullopt;
+  }
+  Record r;
+  return row_to_record(s, path_, r, error) ? std::optional(std::move(r)) : std::nullopt;
+}
+
 std::optional<Record> Archive::read(int64_t position, std::string& error) const {
   Statement s = prepare(db_.get(), (std::string(kColumns) + "WHERE position = ?1").c_str());
   int rc = SQLITE_ERROR;
@@ -346,12 +355,7 @@ std::optional<Record> Archive::read(int64_t position, std::string& error) const 
     error = where(path_) + "no record " + std::to_string(position);
     return std::nullopt;
   }
-  Record r;
-  if (rc != SQLITE_ROW) {
-    error = where(path_) + "cannot read the archive: " + sqlite3_errmsg(db_.get());
-    return std::nullopt;
-  }
-  return row_to_record(s.get(), path_, r, error) ? std::optional(std::move(r)) : std::nullopt;
+  return row_record(s.get(), rc, error);
 }
 
 bool Archive::read_all(std::vector<Record>& out, std::string& error,
@@ -392,12 +396,7 @@ std::optional<Record> Archive::find(std::string_view key, std::string& error) co
   if (rc == SQLITE_DONE) {
     return std::nullopt;
   }
-  Record r;
-  if (rc != SQLITE_ROW) {
-    error = where(path_) + "cannot read the archive: " + sqlite3_errmsg(db_.get());
-    return std::nullopt;
-  }
-  return row_to_record(s.get(), path_, r, error) ? std::optional(std::move(r)) : std::nullopt;
+  return row_record(s.get(), rc, error);
 }
 
 bool Archive::add(RecordKind kind, std::string_view key, std::span<const uint8_t> data,

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace board {
 
@@ -83,6 +84,9 @@ class Archive {
   };
   Archive(std::unique_ptr<sqlite3, Closer> db, std::filesystem::path path)
       : db_(std::move(db)), path_(std::move(path)) {}
+
+  // The record a lookup has stepped to (rc is the step's result), or why there is none.
+  std::optional<Record> row_record(sqlite3_stmt* s, int rc, std::string& error) const;
 
   std::unique_ptr<sqlite3, Closer> db_;
   std::filesystem::path path_;

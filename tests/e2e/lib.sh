@@ -61,15 +61,10 @@ pixel_diff() {
 
 # Waits until the screenshot equals the expected frame (frames follow the state within moments).
 assert_screen() {
-  local expected=$1 what=$2 diff=""
-  for _ in $(seq 40); do
-    shot "$WORK/shot.png"
-    diff=$(pixel_diff "$WORK/shot.png" "$expected")
-    [ "$diff" = "0" ] && return 0
-    sleep 0.05
-  done
+  local expected=$1 what=$2
+  screen_is "$expected" && return 0
   cp "$WORK/shot.png" "${ARTIFACTS:-/tmp}/fm-failed-shot.png" 2>/dev/null || true
-  fail "$what: $diff pixels differ from the composed frame"
+  fail "$what: $SCREEN_DIFF pixels differ from the composed frame"
 }
 
 # Starts the game in folder $1 as it stands (whatever archive it holds, or none), with the
