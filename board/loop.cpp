@@ -160,7 +160,6 @@ int run_game() {
     std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
     return 1;
   }
-  int status = 0;
   {
     Window window;
     if (!window.create(error)) {
@@ -265,10 +264,9 @@ int run_game() {
         report_error(std::string("unexpected error: ") + ex.what());
       }
     }
-    status = 0;
   }
   SDL_Quit();
-  return status;
+  return 0;
 }
 
 }  // namespace board
