@@ -1,0 +1,367 @@
+// The sound-cue recipe parser: a "<name>.cue" file, checked line by line, to a Recipe.
+#include "cue_recipe.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+namespace cues {
+namespace {
+
+constexpr long kMaxSamples = 60L * 60 * kRate;  // an hour is far beyond any cue
+constexpr size_t kMaxTokens = 1000000;          // notes in one line after its repeats are expanded
+
+class LineReader {
+ public:
+  LineReader(std::string file, int line) : where_(std::move(file) + ":" + std::to_string(line)) {}
+
+  [[noreturn]] void fail(const std::string& why) const { throw RecipeError(where_ + ": " + why); }
+
+  double number(std::string_view text, std::string_view what) const {
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+      fail("'" + std::string(text) + "' is not a number (" + std::string(what) + ")");
+    }
+    return value;
+  }
+
+  double number_in(std::string_view text, std::string_view what, double lo, double hi) const {
+    double value = number(text, what);
+    if (value < lo || value > hi) {
+      std::ostringstream out;
+      out << std::string(what) << " " << value << " is outside " << lo << " .. " << hi;
+      fail(out.str());
+    }
+    return value;
+  }
+
+ private:
+  std::string where_;
+};
+
+std::vector<std::string> split(std::string_view text) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(text)};
+  std::string word;
+  while (in >> word) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Where a comment begins: a '#' that starts a word, so that the sharp in "F#5" is not one.
+size_t comment_start(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return i;
+    }
+  }
+  return line.size();
+}
+
+// Note tokens with the group brackets split off: "[C4:0.5" is "[" "C4:0.5", "E4]x2" is "E4" "]x2".
+std::vector<std::string> note_tokens(const std::vector<std::string>& words) {
+  std::vector<std::string> tokens;
+  for (std::string w : words) {
+    while (w.size() > 1 && w[0] == '[') {
+      tokens.emplace_back("[");
+      w.erase(0, 1);
+    }
+    // Each ']' begins a token of its own: "E4]x2]x3" is "E4" "]x2" "]x3".
+    for (size_t close = w.find(']', 1); close != std::string::npos; close = w.find(']', 1)) {
+      tokens.push_back(w.substr(0, close));
+      w.erase(0, close);
+    }
+    tokens.push_back(w);
+  }
+  return tokens;
+}
+
+Wave wave_named(const LineReader& at, std::string_view name) {
+  static const std::map<std::string_view, Wave> waves = {
+      {"square", Wave::square}, {"pulse", Wave::pulse}, {"triangle", Wave::triangle},
+      {"sine", Wave::sine},     {"saw", Wave::saw},     {"noise", Wave::noise}};
+  auto it = waves.find(name);
+  if (it == waves.end()) {
+    at.fail("unknown waveform '" + std::string(name) +
+            "' (square, pulse, triangle, sine, saw or noise)");
+  }
+  return it->second;
+}
+
+void set_voice_key(const LineReader& at, Voice& v, std::string_view key, std::string_view value) {
+  struct Key {
+    std::string_view name;
+    double Voice::*field;
+    double lo;
+    double hi;
+  };
+  static const Key keys[] = {
+      {"gain", &Voice::gain, 0.0, 4.0},
+      {"duty", &Voice::duty, 0.01, 0.99},
+      {"attack", &Voice::attack, 0.0005, 10.0},
+      {"decay", &Voice::decay, 0.001, 100.0},
+      {"sustain", &Voice::sustain, 0.0, 1.0},
+      {"release", &Voice::release, 0.001, 10.0},
+      {"gate", &Voice::gate, 0.05, 1.0},
+      {"vibrato", &Voice::vibrato, 0.0, 12.0},
+      {"vibrato_rate", &Voice::vibrato_rate, 0.0, 50.0},
+      {"bend", &Voice::bend, -48.0, 48.0},
+      {"transpose", &Voice::transpose, -48.0, 48.0},
+  };
+  for (const Key& k : keys) {
+    if (k.name == key) {
+      v.*(k.field) = at.number_in(value, key, k.lo, k.hi);
+      return;
+    }
+  }
+  at.fail("voice '" + v.name + "' has no setting '" + std::string(key) + "'");
+}
+
+// C4 = 60. Accepts a letter A-G, then '#' or 'b' any number of times, then an octave 0-9.
+int parse_pitch(const LineReader& at, std::string_view text) {
+  static constexpr int kLetter[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (text.empty() || text[0] < 'A' || text[0] > 'G') {
+    at.fail("'" + std::string(text) + "' is not a note (a pitch like C4, F#5, Bb3, or r)");
+  }
+  int semis = kLetter[text[0] - 'A'];
+  size_t i = 1;
+  for (; i < text.size() && (text[i] == '#' || text[i] == 'b'); ++i) {
+    semis += text[i] == '#' ? 1 : -1;
+  }
+  if (i + 1 != text.size() || text[i] < '0' || text[i] > '9') {
+    at.fail("'" + std::string(text) + "' is not a note (it needs one octave digit, as in C4)");
+  }
+  int midi = 12 * (text[i] - '0' + 1) + semis;
+  if (midi < 0 || midi > 127) {
+    at.fail("note '" + std::string(text) + "' is out of range");
+  }
+  return midi;
+}
+
+double parse_beats(const LineReader& at, std::string_view text) {
+  auto slash = text.find('/');
+  double beats = 0.0;
+  if (slash == std::string_view::npos) {
+    beats = at.number(text, "beats");
+  } else {
+    double num = at.number(text.substr(0, slash), "beats");
+    double den = at.number(text.substr(slash + 1), "beats");
+    if (den == 0.0) {
+      at.fail("'" + std::string(text) + "' divides by zero");
+    }
+    beats = num / den;
+  }
+  if (beats <= 0.0 || beats > 10000.0) {
+    at.fail("'" + std::string(text) + "' is not a length in beats above 0");
+  }
+  return beats;
+}
+
+Note parse_note(const LineReader& at, std::string_view token, double& last_beats) {
+  Note note;
+  std::string_view rest = token;
+  auto tilde = rest.find('~');
+  if (tilde != std::string_view::npos) {
+    note.bend = at.number_in(rest.substr(tilde + 1), "bend", -48.0, 48.0);
+    rest = rest.substr(0, tilde);
+  }
+  auto colon = rest.find(':');
+  if (colon != std::string_view::npos) {
+    last_beats = parse_beats(at, rest.substr(colon + 1));
+    rest = rest.substr(0, colon);
+  }
+  note.beats = last_beats;
+  note.midi = rest == "r" ? -1 : parse_pitch(at, rest);
+  return note;
+}
+
+// Expands $names and [ ... ]xN groups into a flat token list.
+void expand(const LineReader& at, const std::vector<std::string>& tokens,
+            const std::map<std::string, std::vector<std::string>>& defs, int depth,
+            std::vector<std::string>& out) {
+  if (depth > 16) {
+    at.fail("definitions nest too deeply (does one use itself?)");
+  }
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "|") {
+      continue;
+    }
+    if (t[0] == '$') {
+      auto it = defs.find(t.substr(1));
+      if (it == defs.end()) {
+        at.fail("'" + t + "' is not defined (def " + t.substr(1) + " ... comes first)");
+      }
+      expand(at, it->second, defs, depth + 1, out);
+    } else if (t == "[") {
+      int level = 1;
+      size_t j = i + 1;
+      for (; j < tokens.size(); ++j) {
+        if (tokens[j] == "[") {
+          ++level;
+        } else if (tokens[j].starts_with("]")) {
+          if (--level == 0) {
+            break;
+          }
+        }
+      }
+      if (j == tokens.size()) {
+        at.fail("'[' has no matching ']xN'");
+      }
+      const std::string& close = tokens[j];
+      if (close.size() < 3 || close[1] != 'x') {
+        at.fail("'" + close + "' should be ']x' and a repeat count, as in ]x4");
+      }
+      double count = at.number_in(std::string_view(close).substr(2), "repeat count", 1, 1000);
+      if (count != std::floor(count)) {
+        at.fail("the repeat count in '" + close + "' must be a whole number");
+      }
+      std::vector<std::string> inner(tokens.begin() + static_cast<long>(i) + 1,
+                                     tokens.begin() + static_cast<long>(j));
+      for (int n = 0; n < static_cast<int>(count); ++n) {
+        expand(at, inner, defs, depth + 1, out);
+      }
+      i = j;
+    } else if (t[0] == ']') {
+      at.fail("']' without its '['");
+    } else {
+      out.push_back(t);
+      if (out.size() > kMaxTokens) {
+        at.fail("the repeats expand to more than " + std::to_string(kMaxTokens) + " notes");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Recipe read_recipe(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) {
+    throw RecipeError(path.string() + ": cannot open the recipe");
+  }
+  Recipe r;
+  r.name = path.stem().string();
+  std::map<std::string, std::vector<std::string>> defs;
+  bool have_tempo = false;
+  std::string line;
+  int next_number = 1;
+  while (std::getline(in, line)) {
+    const int number = next_number++;
+    LineReader at(path.string(), number);
+    // A line that ends in a backslash goes on in the next one.
+    for (;;) {
+      line.erase(comment_start(line));
+      auto last = line.find_last_not_of(" \t\r");
+      if (last == std::string::npos || line[last] != '\\') {
+        break;
+      }
+      line.erase(last);
+      std::string more;
+      if (!std::getline(in, more)) {
+        at.fail("the last line ends in a backslash");
+      }
+      ++next_number;
+      line += " " + more;
+    }
+    auto words = split(line);
+    if (words.empty()) {
+      continue;
+    }
+    const std::string& head = words[0];
+    auto need = [&](size_t count) {
+      if (words.size() != count) {
+        at.fail("'" + head + "' takes " + std::to_string(count - 1) + " value(s)");
+      }
+    };
+    if (head.size() > 1 && head.back() == ':') {
+      std::string name = head.substr(0, head.size() - 1);
+      auto v = std::find_if(r.voices.begin(), r.voices.end(),
+                            [&](const Voice& x) { return x.name == name; });
+      if (v == r.voices.end()) {
+        at.fail("notes for voice '" + name + "', which no 'voice' line has declared");
+      }
+      std::vector<std::string> flat;
+      expand(at, note_tokens(std::vector<std::string>(words.begin() + 1, words.end())), defs, 0,
+             flat);
+      double last_beats = 1.0;
+      for (const std::string& token : flat) {
+        v->notes.push_back(parse_note(at, token, last_beats));
+      }
+    } else if (head == "samples") {
+      need(2);
+      r.samples = static_cast<long>(at.number_in(words[1], "samples", 1, kMaxSamples));
+      if (static_cast<double>(r.samples) != at.number(words[1], "samples")) {
+        at.fail("samples must be a whole number");
+      }
+    } else if (head == "tempo") {
+      if (words.size() == 3 && words[1] == "fit") {
+        r.fit_tail = at.number_in(words[2], "tempo fit tail", 0.0, 600.0);
+      } else {
+        need(2);
+        r.tempo = at.number_in(words[1], "tempo", 1.0, 2000.0);
+      }
+      have_tempo = true;
+    } else if (head == "peak") {
+      need(2);
+      r.peak = at.number_in(words[1], "peak", 0.01, 0.99);
+    } else if (head == "fade_in" || head == "fade_out") {
+      need(2);
+      double seconds = at.number_in(words[1], head, kMinFade, 600.0);
+      (head == "fade_in" ? r.fade_in : r.fade_out) = seconds;
+    } else if (head == "lowpass") {
+      need(2);
+      r.lowpass = at.number_in(words[1], "lowpass", 20.0, kRate / 2.0);
+    } else if (head == "def") {
+      if (words.size() < 3) {
+        at.fail("'def' needs a name and some tokens");
+      }
+      defs[words[1]] = note_tokens(std::vector<std::string>(words.begin() + 2, words.end()));
+    } else if (head == "voice") {
+      if (words.size() < 3) {
+        at.fail("'voice' needs a name and a waveform");
+      }
+      for (const Voice& x : r.voices) {
+        if (x.name == words[1]) {
+          at.fail("voice '" + words[1] + "' is declared twice");
+        }
+      }
+      Voice v;
+      v.name = words[1];
+      v.wave = wave_named(at, words[2]);
+      for (size_t i = 3; i < words.size(); ++i) {
+        auto eq = words[i].find('=');
+        if (eq == std::string::npos) {
+          at.fail("'" + words[i] + "' should be key=value");
+        }
+        set_voice_key(at, v, std::string_view(words[i]).substr(0, eq),
+                      std::string_view(words[i]).substr(eq + 1));
+      }
+      r.voices.push_back(std::move(v));
+    } else {
+      at.fail("unknown directive '" + head + "'");
+    }
+  }
+  if (r.samples == 0) {
+    throw RecipeError(path.string() + ": no 'samples' line");
+  }
+  if (!have_tempo) {
+    throw RecipeError(path.string() + ": no 'tempo' line");
+  }
+  if (r.voices.empty()) {
+    throw RecipeError(path.string() + ": no voices");
+  }
+  if (r.fade_in + r.fade_out > static_cast<double>(r.samples) / kRate) {
+    throw RecipeError(path.string() + ": fade_in and fade_out are longer than the cue");
+  }
+  return r;
+}
+
+}  // namespace cues
