@@ -1,6 +1,7 @@
 // Pointer event translation from SDL to the form's handlers.
 #include "board/pointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace board {
@@ -77,6 +78,8 @@ void PointerTranslator::handle(const SDL_Event& e) {
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
         amount = -amount;
       }
+      // A device can report anything; a report beyond a thousand notches is taken as that.
+      amount = std::clamp(amount, -1000.0f, 1000.0f);
       int n = wheel_.feed(static_cast<int>(std::lround(amount * 120.0f)));
       for (; n < 0; ++n) {
         to_.wheel_down();

@@ -100,6 +100,9 @@ TEST(PointerTranslation, EventSequences) {
       {"up and down cancel in the running total", {wheel(0.5f), wheel(-0.5f), wheel(-0.5f)}, {}},
       {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
       {"the wheel acts wherever the pointer is", {motion(-50, -50), wheel(-1)}, {"wheel-down"}},
+      {"an absurd report counts as a thousand notches at most",
+       {wheel(-1e30f)},
+       std::vector<std::string>(1000, "wheel-down")},
   };
   for (const Case& c : cases) {
     Recorder r;
