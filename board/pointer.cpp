@@ -13,6 +13,13 @@ int PointerTranslator::to_board_y(int y) const {
   return static_cast<int>(std::floor(y * scale_y_));
 }
 
+namespace {
+// Left, right and middle raise the form's events; the side buttons of some mice raise nothing.
+bool counts(Uint8 button) {
+  return button == SDL_BUTTON_LEFT || button == SDL_BUTTON_RIGHT || button == SDL_BUTTON_MIDDLE;
+}
+}  // namespace
+
 bool PointerTranslator::inside(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return false;
@@ -33,8 +40,8 @@ void PointerTranslator::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN: {
       const Uint8 b = e.button.button;
-      // Side buttons raise nothing; presses off the client area reach no handler.
-      if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) {
+      // Presses off the client area reach no handler.
+      if (!counts(b)) {
         break;
       }
       const int x = to_board_x(e.button.x);
@@ -58,7 +65,7 @@ void PointerTranslator::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONUP: {
       const Uint8 b = e.button.button;
-      if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE) {
+      if (!counts(b)) {
         break;
       }
       const int x = to_board_x(e.button.x);
