@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick hyperfine time sqlite3
-  util-linux
+  util-linux dpkg-dev
 )
 
 missing=()
