@@ -1,6 +1,6 @@
-// Start-up in the form's order (board ready, seed, start values, start-up cue), then the loop:
-// it blocks until the next event or timer deadline, and draws a frame only when something to
-// show has changed, at most one a millisecond.
+// Start-up in the form's order (board ready, seed, start values, start-up cue), then the loop's
+// step: the events waiting, the ticks due, and a frame only when something to show has changed,
+// at most one a millisecond.
 #include "board/loop.h"
 
 #include <SDL.h>
@@ -12,7 +12,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "board/assets.h"
 #include "board/board_art.h"
@@ -24,20 +23,22 @@
 #include "machine/rules.h"
 
 namespace board {
+
+int64_t loop_now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 namespace {
 
 constexpr int64_t kMinFrameGapUs = 1000;
 
-int64_t real_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Real time, except while a tick is delivered: then the tick's own due time, so that timers
 // restarted from their ticks keep to their deadlines.
 class LoopClock : public machine::Clock {
  public:
-  int64_t now_us() const override { return frozen ? *frozen : real_now_us(); }
+  int64_t now_us() const override { return frozen ? *frozen : loop_now_us(); }
   std::optional<int64_t> frozen;
 };
 
@@ -122,23 +123,62 @@ class Form : public PointerHandlers {
   bool captured_ = false;
 };
 
-void precise_sleep_until(int64_t t_us) {
-  const int64_t wait = t_us - real_now_us();
-  if (wait > 0) {
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+}  // namespace
+
+// Everything that lives from a successful start-up to the end of the game, in the order it is
+// made; destroyed in reverse, the window last.
+struct Game::Session {
+  Session(std::unique_ptr<Window> created, int64_t start_time, uint32_t seed)
+      : started(start_time),
+        window_holder(std::move(created)),
+        window(*window_holder),
+        ports(window, sound, seed),
+        m(clock, ports),
+        form(m, window),
+        pointer(form) {}
+
+  int64_t started;
+  std::unique_ptr<Window> window_holder;
+  Window& window;
+  SdlSound sound;  // opened here, after the window
+  LoopClock clock;
+  GamePorts ports;
+  machine::Machine m;
+  Form form;
+  PointerTranslator pointer;
+  Canvas canvas;
+  std::optional<Assets> assets;
+  BoardArt art;
+
+  bool dirty = true;
+  std::optional<machine::MachineState> drawn;
+  int64_t last_frame = loop_now_us() - kMinFrameGapUs;
+  bool running = true;
+  long frames = 0;
+
+  void trace_phase(const char* what) const {
+    trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
+  }
+  void handle(const SDL_Event& e);
+  std::optional<int64_t> step();
+};
+
+Game::Game() = default;
+
+Game::~Game() {
+  if (s_) {
+    s_.reset();
+    SDL_Quit();
   }
 }
 
-}  // namespace
+bool Game::running() const { return s_ && s_->running; }
 
-int run_game() {
+bool Game::start() {
   // Board ready first: the artwork is read once, before any window shows, so a damaged archive
   // never leaves a blank or half-drawn window behind.
   std::string error;
-  const int64_t started = real_now_us();
-  auto trace_phase = [&](const char* what) {
-    trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
-  };
+  const int64_t started = loop_now_us();
   std::optional<Assets> assets = load_assets("res.asdb", error);
   if (assets) {
     error = check_board_needs(*assets);
@@ -149,124 +189,105 @@ int run_game() {
   }
   if (!art) {
     report_error(error);
-    return 1;
+    return false;
   }
 
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
-  trace_phase("artwork loaded");
+  trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
-    return 1;
+    return false;
   }
-  {
-    Window window;
-    if (!window.create(error)) {
-      std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
-      SDL_Quit();
-      return 1;
+  auto window = std::make_unique<Window>();
+  if (!window->create(error)) {
+    std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
+    window.reset();
+    SDL_Quit();
+    return false;
+  }
+  trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
+  auto s = std::make_unique<Session>(std::move(window), started,
+                                     static_cast<uint32_t>(SDL_GetPerformanceCounter()));
+  s->trace_phase("sound opened");
+  s->assets = std::move(assets);
+  s->art = *find_board_art(*s->assets);  // the pictures now live in the session
+  s->m.set_start_values();
+  s->ports.play_cue("R_21");
+
+  s->pointer.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  s->window.show();
+  s->trace_phase("window shown");
+  s->pointer.set_scale(s->window.scale_x(), s->window.scale_y());
+  s_ = std::move(s);
+  return true;
+}
+
+void Game::Session::handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    running = false;
+  } else if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        e.window.event == SDL_WINDOWEVENT_SHOWN) {
+      dirty = true;
+      pointer.set_scale(window.scale_x(), window.scale_y());
     }
-    trace_phase("window created");
-    SdlSound sound;
-    trace_phase("sound opened");
-    LoopClock clock;
-    GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
-    machine::Machine m(clock, ports);
-    m.set_start_values();
-    ports.play_cue("R_21");
+  } else {
+    pointer.handle(e);
+  }
+}
 
-    Form form(m, window);
-    PointerTranslator pointer(form);
-    pointer.set_border_probe([&window] { return window.pointer_inside(); });
-    Canvas canvas;
-    window.show();
-    trace_phase("window shown");
-    pointer.set_scale(window.scale_x(), window.scale_y());
+std::optional<int64_t> Game::step() { return s_ && s_->running ? s_->step() : std::nullopt; }
 
-    bool dirty = true;
-    std::optional<machine::MachineState> drawn;
-    int64_t last_frame = real_now_us() - kMinFrameGapUs;
-    bool running = true;
-    long frames = 0;
-    auto handle = [&](const SDL_Event& e) {
-      if (e.type == SDL_QUIT) {
-        running = false;
-      } else if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          dirty = true;
-          pointer.set_scale(window.scale_x(), window.scale_y());
+std::optional<int64_t> Game::Session::step() {
+  try {
+    // A pointer event that waits is always handled before the next tick and the next frame.
+    SDL_Event e;
+    while (running && SDL_PollEvent(&e) == 1) {
+      handle(e);
+    }
+    if (!running) {
+      return std::nullopt;
+    }
+    m.timers().deliver_due(loop_now_us(), [&](int64_t due) {
+      clock.frozen = due;
+      trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
+            static_cast<long long>(due), static_cast<long long>(loop_now_us()));
+    });
+    clock.frozen.reset();
+
+    std::optional<int64_t> wake = m.timers().next_due_us();
+    if (dirty || !drawn || !(*drawn == m.state)) {
+      const int64_t now = loop_now_us();
+      if (now - last_frame >= kMinFrameGapUs) {
+        canvas.clear(0);
+        AsphyreDevice1Render(canvas, art, m.state);
+        window.present(canvas.pixels());
+        if (frames == 0) {
+          trace_phase("first frame presented");
         }
+        if (++frames == quit_after_frames) {
+          // A measuring aid, see FRUIT_MACHINE_QUIT_AFTER_FRAMES: the process ends right
+          // here, so that its run time is its time to this frame.
+          std::_Exit(0);
+        }
+        drawn = m.state;
+        dirty = false;
+        last_frame = now;
       } else {
-        pointer.handle(e);
-      }
-    };
-
-    while (running) {
-      try {
-        int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) {
-          clock.frozen = due;
-          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-                static_cast<long long>(due), static_cast<long long>(real_now_us()));
-        });
-        clock.frozen.reset();
-
-        std::optional<int64_t> wake = m.timers().next_due_us();
-        if (dirty || !drawn || !(*drawn == m.state)) {
-          now = real_now_us();
-          if (now - last_frame >= kMinFrameGapUs) {
-            canvas.clear(0);
-            AsphyreDevice1Render(canvas, *art, m.state);
-            window.present(canvas.pixels());
-            if (frames == 0) {
-              trace_phase("first frame presented");
-            }
-            if (++frames == quit_after_frames) {
-              // A measuring aid, see FRUIT_MACHINE_QUIT_AFTER_FRAMES: the process ends right
-              // here, so that its run time is its time to this frame.
-              std::_Exit(0);
-            }
-            drawn = m.state;
-            dirty = false;
-            last_frame = now;
-          } else {
-            const int64_t next_frame = last_frame + kMinFrameGapUs;
-            wake = wake ? std::min(*wake, next_frame) : next_frame;
-          }
-        }
-
-        SDL_Event e;
-        bool got = false;
-        if (!wake) {
-          got = SDL_WaitEvent(&e) == 1;
-        } else {
-          const int64_t wait = *wake - real_now_us();
-          if (wait >= 1000) {
-            got = SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000)) == 1;
-          } else {
-            got = SDL_PollEvent(&e) == 1;
-            if (!got) {
-              precise_sleep_until(*wake);
-            }
-          }
-        }
-        if (got) {
-          handle(e);
-          while (running && SDL_PollEvent(&e) == 1) {
-            handle(e);
-          }
-        }
-      } catch (const std::exception& ex) {
-        // A failing handler is reported and the game goes on, as the loop of a form does.
-        report_error(std::string("unexpected error: ") + ex.what());
+        const int64_t next_frame = last_frame + kMinFrameGapUs;
+        wake = wake ? std::min(*wake, next_frame) : next_frame;
       }
     }
+    return wake;
+  } catch (const std::exception& ex) {
+    // A failing handler is reported and the game goes on, as the loop of a form does.
+    clock.frozen.reset();
+    report_error(std::string("unexpected error: ") + ex.what());
+    return loop_now_us();
   }
-  SDL_Quit();
-  return 0;
 }
 
 }  // namespace board
