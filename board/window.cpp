@@ -121,10 +121,4 @@ double Window::scale_y() const {
   return h > 0 ? double(kHeight) / h : 1.0;
 }
 
-void report_error(const std::string& text) {
-  std::fprintf(stderr, "fruit-machine: %s\n", text.c_str());
-  // Without a display the box cannot show; stderr has said it already.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fruit-machine", text.c_str(), nullptr);
-}
-
 }  // namespace board

@@ -148,6 +148,33 @@ TEST(PointerTranslation, BorderPositionsAreCheckedWithTheProbe) {
   }
 }
 
+// In the browser every wheel report is one notch in its direction, whatever its amount.
+TEST(PointerTranslation, NotchPerReportCountsReportsNotAmounts) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> in;
+    std::vector<std::string> out;
+  };
+  const std::vector<Case> cases = {
+      {"half a notch towards the player is one wheel-down", {wheel(-0.5f)}, {"wheel-down"}},
+      {"a hundredth of a notch is one too", {wheel(-0.01f)}, {"wheel-down"}},
+      {"three notches in one report are one", {wheel(-3)}, {"wheel-down"}},
+      {"two reports are two notches", {wheel(-0.5f), wheel(-0.5f)}, {"wheel-down", "wheel-down"}},
+      {"away from the player raises wheel-up", {wheel(0.2f)}, {"wheel-up"}},
+      {"a flipped report counts the other way", {wheel(0.5f, true)}, {"wheel-down"}},
+      {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    PointerTranslator t(r);
+    t.set_wheel_count(PointerTranslator::WheelCount::kNotchPerReport);
+    for (const SDL_Event& e : c.in) {
+      t.handle(e);
+    }
+    EXPECT_EQ(r.calls, c.out) << c.what;
+  }
+}
+
 TEST(PointerTranslation, ScaledWindowMapsBackToBoardPixels) {
   Recorder r;
   PointerTranslator t(r);
