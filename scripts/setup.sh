@@ -11,7 +11,10 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick hyperfine time sqlite3
   util-linux dpkg-dev
+  emscripten chromium nodejs tcl ninja-build zip
 )
+# The browser tests' npm: Debian's, unless the installed node brings its own.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
