@@ -63,11 +63,13 @@ void trace(const char* format, Args... args) {
 
 class GamePorts : public machine::Ports {
  public:
-  GamePorts(Window& window, CueSink& sound, uint32_t seed)
-      : window_(window), sound_(sound), random_(seed) {}
+  GamePorts(Window& window, CueSink& sound, const bool& sound_held, uint32_t seed)
+      : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
   void play_cue(std::string_view name) override {
     trace("cue %.*s", static_cast<int>(name.size()), name.data());
-    sound_.play(name);
+    if (!sound_held_) {
+      sound_.play(name);
+    }
   }
   void set_caption(std::string_view text) override { window_.set_caption(text); }
   int random_below(int bound) override {
@@ -77,6 +79,7 @@ class GamePorts : public machine::Ports {
  private:
   Window& window_;
   CueSink& sound_;
+  const bool& sound_held_;
   std::mt19937 random_;
 };
 
@@ -128,11 +131,12 @@ class Form : public PointerHandlers {
 // Everything that lives from a successful start-up to the end of the game, in the order it is
 // made; destroyed in reverse, the window last.
 struct Game::Session {
-  Session(std::unique_ptr<Window> created, int64_t start_time, uint32_t seed)
+  Session(std::unique_ptr<Window> created, int64_t start_time, const bool& sound_held,
+          uint32_t seed)
       : started(start_time),
         window_holder(std::move(created)),
         window(*window_holder),
-        ports(window, sound, seed),
+        ports(window, sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
         pointer(form) {}
@@ -174,6 +178,12 @@ Game::~Game() {
 
 bool Game::running() const { return s_ && s_->running; }
 
+void Game::set_wheel_count(PointerTranslator::WheelCount c) {
+  if (s_) {
+    s_->pointer.set_wheel_count(c);
+  }
+}
+
 bool Game::start() {
   // Board ready first: the artwork is read once, before any window shows, so a damaged archive
   // never leaves a blank or half-drawn window behind.
@@ -208,7 +218,7 @@ bool Game::start() {
     return false;
   }
   trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
-  auto s = std::make_unique<Session>(std::move(window), started,
+  auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
                                      static_cast<uint32_t>(SDL_GetPerformanceCounter()));
   s->trace_phase("sound opened");
   s->assets = std::move(assets);

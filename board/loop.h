@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "board/pointer.h"
+
 namespace board {
 
 // Runs the game with "res.asdb" from the working folder; returns the exit status.
@@ -34,8 +36,16 @@ class Game {
   // False once the window has been closed.
   bool running() const;
 
+  // How wheel reports count (after a successful start).
+  void set_wheel_count(PointerTranslator::WheelCount c);
+
+  // While held, cue requests are traced but not played (a page may not sound before a press;
+  // what was asked for before it stays silent rather than sounding late).
+  void hold_sound(bool held) { sound_held_ = held; }
+
  private:
   struct Session;
+  bool sound_held_ = false;
   std::unique_ptr<Session> s_;
 };
 

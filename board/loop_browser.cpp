@@ -79,8 +79,13 @@ void run_step() {
   }
 }
 
-// Called inside SDL's own DOM event handlers as each event is queued.
-int SDLCALL on_event(void*, SDL_Event*) {
+// Called inside SDL's own DOM event handlers as each event is queued, before its step.
+int SDLCALL on_event(void*, SDL_Event* e) {
+  // The browser lets the sound start with the first press of any button on the page (SDL's
+  // audio resumes on it); from that press on, cues are played.
+  if (e->type == SDL_MOUSEBUTTONDOWN) {
+    game->hold_sound(false);
+  }
   wake_for_deadline = false;  // an event is stepped at once
   post_wake_once();
   return 1;
@@ -98,10 +103,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wake() {
 
 int run_game() {
   static Game the_game;  // lives as long as the page
+  game = &the_game;
+  the_game.hold_sound(true);
   if (!the_game.start()) {
     return 1;
   }
-  game = &the_game;
   // Browsers and systems report one wheel notch as very different amounts.
   game->set_wheel_count(PointerTranslator::WheelCount::kNotchPerReport);
   SDL_AddEventWatch(on_event, nullptr);
