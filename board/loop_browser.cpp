@@ -12,7 +12,7 @@ namespace {
 
 // setTimeout keeps whole milliseconds and may come a little late, so the timeout is set this
 // much early and the rest is waited out on the clock.
-constexpr int64_t kEarlyUs = 1000;
+constexpr int64_t kEarlyUs = 2000;
 
 Game* game = nullptr;
 long timeout_id = 0;       // the pending emscripten timeout, 0 when none
@@ -81,6 +81,10 @@ void run_step() {
 
 // Called inside SDL's own DOM event handlers as each event is queued, before its step.
 int SDLCALL on_event(void*, SDL_Event* e) {
+  // SDL queues a marker of its own on every poll; it is no input.
+  if (e->type == SDL_POLLSENTINEL) {
+    return 1;
+  }
   // The browser lets the sound start with the first press of any button on the page (SDL's
   // audio resumes on it); from that press on, cues are played.
   if (e->type == SDL_MOUSEBUTTONDOWN) {
