@@ -51,9 +51,13 @@ for (const { dpr, wheelDelta } of [{ dpr: 1, wheelDelta: 100 }, { dpr: 2, wheelD
     await assertScreen(game, [], dpr, 'first frame');
     await game.move(300, 570);
     await assertScreen(game, ['mouse_x=300', 'mouse_y=570'], dpr, 'start button under the pointer');
+    const cursor = "getComputedStyle(document.getElementById('canvas')).cursor";
+    assert.equal(await game.peek(cursor), 'pointer', 'the hand shows over a button');
     await game.move(374, 570);
     await assertScreen(game, ['mouse_x=374', 'mouse_y=570'], dpr, "the start region's right bound");
 
+    await game.move(200, 30);
+    await game.until('the arrow off the buttons', `${cursor} === 'default'`, 2000);
     // Over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
     await game.move(130, 510);
     for (let i = 0; i < 3; ++i) {
