@@ -75,26 +75,9 @@ configure_file(${PROJECT_SOURCE_DIR}/board/index_browser.html ${FM_WEB_DIR}/inde
 # Unit tests under node: the modules that do not need a window, with the real file system.
 # Debian's GoogleTest sources, built for this target (they define the GTest:: names).
 add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-include(GoogleTest)
-function(fm_node_test name)
-  add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    FM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" FM_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 120)
-endfunction()
-fm_node_test(rules_test machine)
-fm_node_test(timers_test machine)
-fm_node_test(bitmap_font_test board_core)
-fm_node_test(archive_test board_core)
-fm_node_test(png_image_test board_core)
-fm_node_test(assets_test board_core)
-fm_node_test(canvas_test board_core)
-fm_node_test(render_test board_core)
-fm_node_test(cues_test cues)
-fm_node_test(pointer_test board_pointer)
+set(FM_TEST_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+include(${PROJECT_SOURCE_DIR}/cmake/fm_test.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/unit_tests.cmake)
 
 # The page in headless chromium (tests/web/, puppeteer-core from tests/web/package-lock.json:
 # `npm ci` there first). The native build beside the imported tools gives fruit-sim.

@@ -56,6 +56,19 @@ SDL_Event wheel(float y, bool flipped = false, float x = 0) {
 
 constexpr Uint8 L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT, M = SDL_BUTTON_MIDDLE;
 
+// The form's events that a translator counting the wheel `count`'s way raises for `in`.
+std::vector<std::string> translate(const std::vector<SDL_Event>& in,
+                                   PointerTranslator::WheelCount count =
+                                       PointerTranslator::WheelCount::kByAmount) {
+  Recorder r;
+  PointerTranslator t(r);
+  t.set_wheel_count(count);
+  for (const SDL_Event& e : in) {
+    t.handle(e);
+  }
+  return r.calls;
+}
+
 TEST(PointerTranslation, EventSequences) {
   struct Case {
     const char* what;
@@ -105,12 +118,7 @@ TEST(PointerTranslation, EventSequences) {
        std::vector<std::string>(1000, "wheel-down")},
   };
   for (const Case& c : cases) {
-    Recorder r;
-    PointerTranslator t(r);
-    for (const SDL_Event& e : c.in) {
-      t.handle(e);
-    }
-    EXPECT_EQ(r.calls, c.out) << c.what;
+    EXPECT_EQ(translate(c.in), c.out) << c.what;
   }
 }
 
@@ -165,13 +173,7 @@ TEST(PointerTranslation, NotchPerReportCountsReportsNotAmounts) {
       {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
   };
   for (const Case& c : cases) {
-    Recorder r;
-    PointerTranslator t(r);
-    t.set_wheel_count(PointerTranslator::WheelCount::kNotchPerReport);
-    for (const SDL_Event& e : c.in) {
-      t.handle(e);
-    }
-    EXPECT_EQ(r.calls, c.out) << c.what;
+    EXPECT_EQ(translate(c.in, PointerTranslator::WheelCount::kNotchPerReport), c.out) << c.what;
   }
 }
 
