@@ -17,6 +17,7 @@
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
+#include "board/game_archive.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -55,7 +56,12 @@ const long quit_after_frames = [] {
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
-    std::fprintf(stderr, format, args...);
+    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
+    if constexpr (sizeof...(Args) == 0) {
+      std::fputs(format, stderr);
+    } else {
+      std::fprintf(stderr, format, args...);
+    }
     std::fputc('\n', stderr);
   }
 }
@@ -139,7 +145,9 @@ int run_game() {
   auto trace_phase = [&](const char* what) {
     trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
   };
-  std::optional<Assets> assets = load_assets("res.asdb", error);
+  const ArchiveLocation archive = locate_game_archive();
+  std::optional<Assets> assets = load_assets(
+      archive.path, error, archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
   if (assets) {
     error = check_board_needs(*assets);
   }
@@ -148,7 +156,7 @@ int run_game() {
     art = find_board_art(*assets);
   }
   if (!art) {
-    report_error(error);
+    report_error(error + archive.missing_note());
     return 1;
   }
 
