@@ -3,7 +3,7 @@
 # the project's install rules, in a release build folder of its own.
 #
 #   bash scripts/release.sh           # every artefact
-#   bash scripts/release.sh deb       # only those named
+#   bash scripts/release.sh deb       # only those named (deb: the Debian package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +12,7 @@ mkdir -p "$DIST"
 
 # dist/fruit-machine_<version>_amd64.deb: built with Debian's own compiler and linker flags
 # (hardening included), stripped, its dependencies computed by dpkg-shlibdeps, and checked by
-# lintian, which must find no error and no warning but those explained in docs/DECISIONS.md.
+# lintian, which must find no error and no warning (docs/DECISIONS.md has what it notes).
 release_deb() {
   local dir=${DEB_BUILD_DIR:-build-deb}
   local cppflags cflags cxxflags ldflags
@@ -31,11 +31,13 @@ release_deb() {
   local deb
   deb=$(ls "$DIST"/fruit-machine_*.deb)
   echo "release: $deb"
-  lintian --fail-on error,warning --suppress-tags-from-file scripts/lintian-accepted "$deb"
+  lintian --fail-on error,warning "$deb"
 }
 
+# Without names, every artefact: each function release_NAME above makes one.
 if [ $# -eq 0 ]; then
-  set -- deb
+  mapfile -t all < <(declare -F | awk '$3 ~ /^release_/ {print substr($3, 9)}')
+  set -- "${all[@]}"
 fi
 for artefact; do
   "release_$artefact"

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick hyperfine time sqlite3
   util-linux dpkg-dev
+  lintian appstream man-db file
 )
 
 missing=()
