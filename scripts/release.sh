@@ -21,7 +21,8 @@ release_deb() {
   cflags="$(dpkg-buildflags --get CFLAGS) $cppflags"
   cxxflags="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
   ldflags=$(dpkg-buildflags --get LDFLAGS)
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  # Build type None: the flags are exactly Debian's (-O2), as its own packages are built.
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     >/dev/null
   # Only what the package holds: the tests and benchmarks are not built here.
