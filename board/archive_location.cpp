@@ -20,8 +20,7 @@ ArchiveLocation locate_archive(const fs::path& work_dir, const std::optional<fs:
   ArchiveLocation at;
   at.path = work_dir / kArchiveName;
   if (program_dir && !program_dir->empty()) {
-    at.installed_path =
-        (*program_dir / data_from_program_dir / kArchiveName).lexically_normal();
+    at.installed_path = (*program_dir / data_from_program_dir / kArchiveName).lexically_normal();
   }
   std::error_code ec;
   const fs::file_status here = fs::symlink_status(at.path, ec);
