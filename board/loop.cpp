@@ -207,10 +207,10 @@ int run_game() {
     while (running) {
       try {
         int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) {
-          clock.frozen = due;
-          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-                static_cast<long long>(due), static_cast<long long>(real_now_us()));
+        m.timers().deliver_due(now, [&](const machine::WindowTimer& t, int64_t at) {
+          clock.frozen = at;
+          trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+                static_cast<long long>(*t.due_us()), static_cast<long long>(real_now_us()));
         });
         clock.frozen.reset();
 
