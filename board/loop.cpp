@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -52,11 +53,15 @@ const long quit_after_frames = [] {
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
 
+// One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
+    char line[512];
+    const int n = std::snprintf(line, sizeof line - 1, format, args...);
+    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
+    line[len] = '\n';
+    std::fwrite(line, 1, len + 1, stderr);
   }
 }
 
@@ -169,6 +174,9 @@ int run_game() {
     }
     trace_phase("window created");
     SdlSound sound;
+    sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+      trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+    };
     trace_phase("sound opened");
     LoopClock clock;
     GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
