@@ -181,21 +181,32 @@ TEST(WindowTimer, ALateTickThatSetsItsIntervalCountsFromNow) {
   EXPECT_EQ(r.ticks, (std::vector<int64_t>{900, 950})) << "one tick at 900, the next 50 ms later";
 }
 
-TEST(TimerPair, AStallDeliversAtMostOneTickOfEachTimer) {
+// Both timers enabled at 0 on a manual clock; each tick is logged as (timer, ms).
+struct PairRig {
+  PairRig(int ms1, int ms2)
+      : t1(clock, ms1, [this] { log.push_back({1, clock.now / 1000}); }),
+        t2(clock, ms2, [this] { log.push_back({2, clock.now / 1000}); }) {
+    t1.set_enabled(true);
+    t2.set_enabled(true);
+  }
+  TimerPair pair() { return TimerPair(t1, t2); }
+  void move(const WindowTimer&, int64_t at) { clock.now = at; }
+
   ManualClock clock;
   std::vector<std::pair<int, int64_t>> log;
-  WindowTimer t1(clock, 10, [&] { log.push_back({1, clock.now / 1000}); });
-  WindowTimer t2(clock, 50, [&] { log.push_back({2, clock.now / 1000}); });
-  t1.set_enabled(true);
-  t2.set_enabled(true);
-  TimerPair pair(t1, t2);
-  const auto move = [&](const WindowTimer&, int64_t at) { clock.now = at; };
-  const int n = pair.deliver_due(1'000'000, move);
+  WindowTimer t1;
+  WindowTimer t2;
+};
+
+TEST(TimerPair, AStallDeliversAtMostOneTickOfEachTimer) {
+  PairRig r(10, 50);
+  const int n = r.pair().deliver_due(
+      1'000'000, [&](const WindowTimer& t, int64_t at) { r.move(t, at); });
   EXPECT_EQ(n, 2) << "a stall of a second must not deliver the missed ticks in a burst";
   const std::vector<std::pair<int, int64_t>> expected = {{1, 1000}, {2, 1000}};
-  EXPECT_EQ(log, expected) << "one tick of each, at the time they are delivered";
-  EXPECT_EQ(t1.due_us(), 1'010'000) << "Timer1 counts its next tick from the delivery";
-  EXPECT_EQ(t2.due_us(), 1'050'000) << "Timer2 counts its next tick from the delivery";
+  EXPECT_EQ(r.log, expected) << "one tick of each, at the time they are delivered";
+  EXPECT_EQ(r.t1.due_us(), 1'010'000) << "Timer1 counts its next tick from the delivery";
+  EXPECT_EQ(r.t2.due_us(), 1'050'000) << "Timer2 counts its next tick from the delivery";
 }
 
 TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
@@ -211,17 +222,12 @@ TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
 }
 
 TEST(TimerPair, DeliversInTimeOrderTimer1FirstOnATie) {
-  ManualClock clock;
-  std::vector<std::pair<int, int64_t>> log;
-  WindowTimer t1(clock, 30, [&] { log.push_back({1, clock.now / 1000}); });
-  WindowTimer t2(clock, 20, [&] { log.push_back({2, clock.now / 1000}); });
-  t1.set_enabled(true);
-  t2.set_enabled(true);
-  TimerPair pair(t1, t2);
-  const int n = pair.run_until(60'000, [&](const WindowTimer&, int64_t t) { clock.now = t; });
+  PairRig r(30, 20);
+  const int n =
+      r.pair().run_until(60'000, [&](const WindowTimer& t, int64_t at) { r.move(t, at); });
   const std::vector<std::pair<int, int64_t>> expected = {
       {2, 20}, {1, 30}, {2, 40}, {1, 60}, {2, 60}};
-  EXPECT_EQ(log, expected) << "ticks in time order, Timer1 first on a tie";
+  EXPECT_EQ(r.log, expected) << "ticks in time order, Timer1 first on a tie";
   EXPECT_EQ(n, 5) << "run_until counts the ticks it delivered";
 }
 
