@@ -68,10 +68,10 @@ ticks=$(tail -n +"$lines_before" "$GAME_LOG" | grep '^tick Timer1' || true)
 # Cue latency, request to first sample handed to the device (the trace's cue-start lines): the
 # first cue after the silence (the first bet's), and the worst of the lamp run's.
 first_latency=$(tail -n +"$((idle_lines + 1))" "$GAME_LOG" | awk '/^cue-start/ {printf "%.2f", $4 / 1000; exit}')
-run_latency=$(tail -n +"$lines_before" "$GAME_LOG" | awk '/^cue-start/ {l = $4 / 1000; if (l > m) m = l; n++}
+run_latency=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | awk '/^cue-start/ {l = $4 / 1000; if (l > m) m = l; n++}
   END {printf "%.2f %d", m, n}')
 read -r worst_latency run_cues <<<"$run_latency"
-run_requests=$(tail -n +"$lines_before" "$GAME_LOG" | grep -c '^cue ' || true)
+run_requests=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | grep -c '^cue ' || true)
 read -r n mean_err max_err last_err < <(awk '{e = ($6 - $4) / 1000; s += e; if (e > m) m = e; n++; last = e}
   END {printf "%d %.3f %.3f %.3f\n", n, s / n, m, last}' <<<"$ticks")
 
