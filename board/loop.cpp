@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -53,16 +54,21 @@ const long quit_after_frames = [] {
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
 
+// One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
     // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
+    char line[512];
+    int n = 0;
     if constexpr (sizeof...(Args) == 0) {
-      std::fputs(format, stderr);
+      n = std::snprintf(line, sizeof line - 1, "%s", format);
     } else {
-      std::fprintf(stderr, format, args...);
+      n = std::snprintf(line, sizeof line - 1, format, args...);
     }
-    std::fputc('\n', stderr);
+    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
+    line[len] = '\n';
+    std::fwrite(line, 1, len + 1, stderr);
   }
 }
 
@@ -177,6 +183,9 @@ int run_game() {
     }
     trace_phase("window created");
     SdlSound sound;
+    sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+      trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+    };
     trace_phase("sound opened");
     LoopClock clock;
     GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
@@ -215,10 +224,10 @@ int run_game() {
     while (running) {
       try {
         int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) {
-          clock.frozen = due;
-          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-                static_cast<long long>(due), static_cast<long long>(real_now_us()));
+        m.timers().deliver_due(now, [&](const machine::WindowTimer& t, int64_t at) {
+          clock.frozen = at;
+          trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+                static_cast<long long>(*t.due_us()), static_cast<long long>(real_now_us()));
         });
         clock.frozen.reset();
 
