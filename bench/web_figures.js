@@ -82,7 +82,7 @@ async function main() {
     console.log(`| page weight, gzip -9 | ${f(gz / 1048576)} MB (${f(raw / 1048576)} MB as served) | under 3 MB |`);
     console.log(`| first frame from navigation (median of 5) | ${f(median(firsts), 0)} ms | |`);
     console.log(`| idle main thread, 5 s, sound not yet started | ${f(idleBefore)} % busy | under 1 % |`);
-    console.log(`| idle main thread, 5 s, sound running | ${f(idleAfter)} % busy | under 1 % |`);
+    console.log(`| idle main thread, 5 s, after the first press (sound started) | ${f(idleAfter)} % busy | under 1 % |`);
     console.log(`| lamp run tick lateness (${late.length} ticks) | mean ${f(mean, 3)} ms, worst ${f(worst, 3)} ms | mean < 2 ms, worst < 6 ms |`);
     console.log(`| lamp run length minus the sum of its gaps | ${f(late[late.length - 1], 3)} ms | within 3 ms |`);
   } finally {

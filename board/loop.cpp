@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
+#include "board/game_archive.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -53,11 +55,21 @@ const long quit_after_frames = [] {
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
 
+// One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
+    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
+    char line[512];
+    int n = 0;
+    if constexpr (sizeof...(Args) == 0) {
+      n = std::snprintf(line, sizeof line - 1, "%s", format);
+    } else {
+      n = std::snprintf(line, sizeof line - 1, format, args...);
+    }
+    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
+    line[len] = '\n';
+    std::fwrite(line, 1, len + 1, stderr);
   }
 }
 
@@ -189,7 +201,9 @@ bool Game::start() {
   // never leaves a blank or half-drawn window behind.
   std::string error;
   const int64_t started = loop_now_us();
-  std::optional<Assets> assets = load_assets("res.asdb", error);
+  const ArchiveLocation archive = locate_game_archive();
+  std::optional<Assets> assets = load_assets(
+      archive.path, error, archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
   if (assets) {
     error = check_board_needs(*assets);
   }
@@ -198,7 +212,7 @@ bool Game::start() {
     art = find_board_art(*assets);
   }
   if (!art) {
-    report_error(error);
+    report_error(error + archive.missing_note());
     return false;
   }
 
@@ -220,6 +234,9 @@ bool Game::start() {
   trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
   auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
                                      static_cast<uint32_t>(SDL_GetPerformanceCounter()));
+  s->sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+    trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+  };
   s->trace_phase("sound opened");
   s->assets = std::move(assets);
   s->art = *find_board_art(*s->assets);  // the pictures now live in the session
@@ -261,10 +278,10 @@ std::optional<int64_t> Game::Session::step() {
     if (!running) {
       return std::nullopt;
     }
-    m.timers().deliver_due(loop_now_us(), [&](int64_t due) {
-      clock.frozen = due;
-      trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-            static_cast<long long>(due), static_cast<long long>(loop_now_us()));
+    m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
+      clock.frozen = at;
+      trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+            static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
     });
     clock.frozen.reset();
 

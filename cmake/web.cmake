@@ -49,9 +49,10 @@ find_program(FM_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_NODE} --no-experimental-fetch)
 
 # The browser's own files where the targets differ (board/CMakeLists.txt).
-set(FM_BOARD_TARGET_SOURCES loop_browser.cpp report_browser.cpp)
+set(FM_BOARD_TARGET_SOURCES loop_browser.cpp report_browser.cpp sound_browser.cpp)
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/project_info.cmake)
 enable_testing()
 add_subdirectory(machine)
 add_subdirectory(board)

@@ -129,11 +129,12 @@ setup_keys_case() {
 # a bad one in its own message; the message box cannot open without a display, so nothing
 # waits. Each line: name | setup | restriction | exit status | the folder after | stderr, one
 # whole line after "fruit-machine: " (ERE; @A@ stands for the archive's absolute path, @LAMP@
-# and @ODDS@ for the positions of "1.image" and "-2.image" in it).
+# and @ODDS@ for the positions of "1.image" and "-2.image" in it, @NONE@ for the note that no
+# installed archive was found either, naming where it should have been).
 HEADLESS_CASES=(
   'missing|setup_missing|none|1|empty_archive|@A@: the archive lacks the images "23ok1\.image", '\
 '"1\.image", "-2\.image", "-1\.image", "start4\.image", "big2\.image", "small2\.image"; '\
-'it holds 0 fonts; the board writes with the third'
+'it holds 0 fonts; the board writes with the third@NONE@'
   'empty file|setup_empty|none|1|unchanged|'\
 '@A@: is empty \(0 bytes\), not a fruit-machine archive; it is left as it is'
   'random bytes|setup_random|none|1|unchanged|'\
@@ -143,7 +144,7 @@ HEADLESS_CASES=(
   'a folder of that name|setup_folder|none|1|unchanged|@A@: is a directory, not an archive'
   'good archive in a read-only folder|setup_real|read_only_folder|1|unchanged|no display: .+'
   'missing in a read-only folder|setup_missing|read_only_folder|1|unchanged|'\
-'@A@: cannot create an empty archive there: Permission denied'
+'@A@: cannot create an empty archive there: Permission denied@NONE@'
   'unreadable|setup_real|unreadable|1|unchanged|@A@: cannot be read: Permission denied'
   'checksum fails|setup_checksum|none|1|unchanged|'\
 '@A@: record @LAMP@ \("1\.image", image\): checksum mismatch'
@@ -184,6 +185,15 @@ chmod 755 "$WORK/cases"
 regex_quote() {
   sed 's/[]\\.^$*+?(){}|[]/\\&/g' <<<"$1"
 }
+
+# The game looks for an installed archive from its own folder, as the build's layout has it;
+# none is there for a game run from a build or scratch folder.
+data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
+  "$BUILD/generated/install_layout.h")
+[ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
+installed=$(realpath -m "$(dirname "$(realpath "$GAME")")/$data_from_program/res.asdb")
+[ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$installed")"
 
 # The folder must be as it was: the same names, each file byte for byte.
 check_unchanged() {
@@ -242,6 +252,7 @@ run_headless_case() {
   pattern=${pattern//@LAMP@/${POSITION[1.image]}}
   pattern="fruit-machine: ${pattern//@ODDS@/${POSITION[-2.image]}}"
   pattern=${pattern//@A@/"$archive"}
+  pattern=${pattern//@NONE@/"$none_installed"}
 
   local as=()
   case $restriction in

@@ -144,6 +144,14 @@ test('the sound starts with the first press of any button', async () => {
     await sleep(50);
   }
   await game.until('a bet cue on the audio output', 'window.__fm.peak > 0.05', 5000);
+  // A second of silence rests the output (no audio callbacks on the page's one thread); the
+  // next request wakes it and sounds.
+  await game.until('the output resting after the cue', "window.__fm.contexts[0].state === 'suspended'",
+                   5000);
+  await game.peek('window.__fm.peak = 0');
+  await game.page.mouse.wheel({ deltaY: 100 });
+  await game.until('the next bet cue after the rest', 'window.__fm.peak > 0.05', 5000);
+  assert.equal(await game.peek('window.__fm.contexts[0].state'), 'running', 'the output is awake again');
   await game.close();
 });
 
