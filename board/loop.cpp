@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <random>
@@ -34,7 +34,6 @@ int64_t loop_now_us() {
 namespace {
 
 constexpr int64_t kMinFrameGapUs = 1000;
-
 
 // Real time, except while a tick is delivered: then the tick's own due time, so that timers
 // restarted from their ticks keep to their deadlines.
@@ -188,7 +187,9 @@ Game::~Game() {
   }
 }
 
-bool Game::running() const { return s_ && s_->running; }
+bool Game::running() const {
+  return s_ && s_->running;
+}
 
 void Game::set_wheel_count(PointerTranslator::WheelCount c) {
   if (s_) {
@@ -216,9 +217,9 @@ bool Game::start() {
     return false;
   }
 
-  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");        // we capture left drags only
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
   trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
@@ -256,8 +257,7 @@ void Game::Session::handle(const SDL_Event& e) {
     running = false;
   } else if (e.type == SDL_WINDOWEVENT) {
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-        e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
       pointer.set_scale(window.scale_x(), window.scale_y());
     }
@@ -266,7 +266,9 @@ void Game::Session::handle(const SDL_Event& e) {
   }
 }
 
-std::optional<int64_t> Game::step() { return s_ && s_->running ? s_->step() : std::nullopt; }
+std::optional<int64_t> Game::step() {
+  return s_ && s_->running ? s_->step() : std::nullopt;
+}
 
 std::optional<int64_t> Game::Session::step() {
   try {

@@ -15,15 +15,16 @@ namespace {
 constexpr int64_t kEarlyUs = 2000;
 
 Game* game = nullptr;
-long timeout_id = 0;       // the pending emscripten timeout, 0 when none
-int64_t deadline = 0;      // what the pending timeout or the posted wake is for
-bool wake_posted = false;  // a step is already on its way through the message channel
+long timeout_id = 0;             // the pending emscripten timeout, 0 when none
+int64_t deadline = 0;            // what the pending timeout or the posted wake is for
+bool wake_posted = false;        // a step is already on its way through the message channel
 bool wake_for_deadline = false;  // ... and the deadline is less than kEarlyUs away
 
 void run_step();
 
 // A message to ourselves: runs as soon as the page's current task has ended, without the
 // clamping that nested zero-length timeouts get.
+// clang-format off
 EM_JS(void, post_wake, (), {
   if (!Module.fmWake) {
     Module.fmWake = new MessageChannel();
@@ -31,6 +32,7 @@ EM_JS(void, post_wake, (), {
   }
   Module.fmWake.port2.postMessage(0);
 });
+// clang-format on
 
 void wait_out(int64_t until_us) {
   while (loop_now_us() < until_us) {

@@ -10,11 +10,13 @@ namespace board {
 namespace {
 
 // index.html holds the element; the canvas is hidden so the player never sees a blank board.
+// clang-format off
 EM_JS(void, show_error_on_page, (const char* text), {
   if (typeof Module.fmShowError === 'function') {
     Module.fmShowError(UTF8ToString(text));
   }
 });
+// clang-format on
 
 }  // namespace
 

@@ -10,6 +10,7 @@ namespace {
 
 bool resting = false;
 
+// clang-format off
 EM_JS(void, set_audio_context_running, (int running), {
   var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
   if (!ctx) return;
@@ -19,10 +20,13 @@ EM_JS(void, set_audio_context_running, (int running), {
     ctx.suspend();
   }
 });
+// clang-format on
 
 }  // namespace
 
-bool audio_thread_may_wait() { return false; }
+bool audio_thread_may_wait() {
+  return false;
+}
 
 void rest_audio_output() {
   if (!resting) {

@@ -3,7 +3,9 @@
 
 namespace board {
 
-bool audio_thread_may_wait() { return true; }
+bool audio_thread_may_wait() {
+  return true;
+}
 void rest_audio_output() {}
 void wake_audio_output() {}
 
