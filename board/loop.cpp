@@ -12,7 +12,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "board/assets.h"
 #include "board/board_art.h"
@@ -20,6 +19,7 @@
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
+#include "board/timer_wait.h"
 #include "board/window.h"
 #include "machine/rules.h"
 
@@ -123,10 +123,7 @@ class Form : public PointerHandlers {
 };
 
 void precise_sleep_until(int64_t t_us) {
-  const int64_t wait = t_us - real_now_us();
-  if (wait > 0) {
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
-  }
+  wait_us(t_us - real_now_us());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick hyperfine time sqlite3
   util-linux dpkg-dev
+  g++-mingw-w64-x86-64-posix tcl wine wine64 zip
 )
 
 missing=()

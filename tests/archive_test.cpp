@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/test_files.h"
 
@@ -186,7 +185,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
   fs::path foreign = dir / "foreign.db";
   {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8_name(foreign).c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE records(x); INSERT INTO records VALUES (1);", nullptr, nullptr,
                  nullptr);
     sqlite3_close(db);
@@ -195,7 +194,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
   write_bytes(wrong_version, good_bytes);
   {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(wrong_version.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8_name(wrong_version).c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "PRAGMA user_version = 2;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
@@ -206,7 +205,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
     const char* name;
     fs::path path;
     std::optional<std::vector<uint8_t>> bytes;  // the file's content, written first
-    const char* reason;
+    std::string reason;
   };
   std::vector<uint8_t> random_bytes(3000);
   for (std::size_t i = 0; i < random_bytes.size(); ++i) {
@@ -230,7 +229,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
       {"missing file in a missing folder", dir / "nowhere" / "res.asdb", std::nullopt,
        "cannot create an empty archive there: No such file or directory"},
       {"missing file under a plain file", blocker / "res.asdb", std::nullopt,
-       "cannot create an empty archive there: Not a directory"},
+       "cannot create an empty archive there: " + testing::path_through_a_file_error()},
   };
   fs::create_directories(dir / "folder" / "res.asdb");
   for (const Case& c : cases) {
@@ -256,9 +255,8 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
 }
 
 TEST(Archive, PermissionsThatForbidReadingOrCreating) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop root, so an unreadable "
-                    "file and a read-only folder cannot be made";
+  if (const std::string why = testing::why_permissions_cannot_forbid(); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   TempDir dir("archive_test");
   fs::path unreadable = dir / "unreadable.asdb";

@@ -2,8 +2,8 @@
 // missing drivers.
 #include "board/sound.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,8 @@
 
 #include "board/cue_voice.h"
 #include "board/cues.h"
+#include "board/paths.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -139,7 +141,7 @@ class SdlSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     capture_ = std::filesystem::temp_directory_path() /
-               ("fm_sound_test_" + std::to_string(::getpid()) + ".raw");
+               ("fm_sound_test_" + std::to_string(board::testing::process_id()) + ".raw");
     std::filesystem::remove(capture_);
   }
   void TearDown() override { std::filesystem::remove(capture_); }
@@ -168,43 +170,46 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(capture_);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
     // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE.
-    ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
-    std::vector<uint8_t> got;
+    SDL_setenv("SDL_DISKAUDIOFILE", board::utf8_name(capture_).c_str(), 1);
     {
       board::SdlSound sound;
       ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
-      if (c.first != nullptr) {
-        sound.play(c.first);
-        // Let the first cue be heard before the second request cuts it off.
-        auto silent = [](const std::vector<uint8_t>& v) {
-          return std::ranges::all_of(v, [](uint8_t x) { return x == kCueSilence; });
-        };
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline && silent(read_file(capture_))) {
+      // The capture is read only once the device is closed: SDL on Windows keeps the file it
+      // writes to itself until then. Its size can be asked at any time; the device writes one
+      // buffer (kBuffer samples) at a time, in real time.
+      auto written = [&] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(capture_, ec);
+        return ec ? size_t{0} : static_cast<size_t>(n);
+      };
+      constexpr size_t kBuffer = 1024;
+      auto wait_for_bytes = [&](size_t n, std::chrono::seconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline && written() < n) {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+      };
+      if (c.first != nullptr) {
+        // Let the first cue be heard (two more buffers out after the request) before the
+        // second request cuts it off.
+        const size_t before = written();
+        sound.play(c.first);
+        wait_for_bytes(before + 2 * kBuffer, std::chrono::seconds(5));
       }
-      sound.play(c.second);
       // The disk driver writes in real time; wait until the cue and some silence are out.
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < deadline) {
-        got = read_file(capture_);
-        size_t at = find(got, c.whole);
-        if (at != std::string::npos && got.size() > at + c.whole.size() + 4096) {
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      const size_t before = written();
+      sound.play(c.second);
+      wait_for_bytes(before + c.whole.size() + 4 * kBuffer, std::chrono::seconds(10));
     }
-    got = read_file(capture_);
+    const std::vector<uint8_t> got = read_file(capture_);
     EXPECT_EQ(check_capture(got, c.cut, c.whole), "") << c.what;
   }
 }
 
 TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {
-  ::setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
   testing::internal::CaptureStderr();
   {
     board::SdlSound sound;

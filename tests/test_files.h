@@ -2,7 +2,6 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +11,47 @@
 #include <string>
 #include <vector>
 
+#include "board/paths.h"
+
+// The few calls the tests make that POSIX and Windows spell differently.
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace board::testing {
+
+inline long process_id() {
+#if defined(_WIN32)
+  return _getpid();
+#else
+  return getpid();
+#endif
+}
+
+// What the system says of a path that goes through a plain file as if it were a folder: POSIX
+// has its own error for it; Windows finds no such path.
+inline std::string path_through_a_file_error() {
+#if defined(_WIN32)
+  return "No such file or directory";
+#else
+  return "Not a directory";
+#endif
+}
+
+// Why files cannot be made unreadable, nor folders read-only, for this test run (empty when
+// they can).
+inline std::string why_permissions_cannot_forbid() {
+#if defined(_WIN32)
+  return "on Windows, std::filesystem::permissions only sets the read-only attribute, which "
+         "neither stops reading nor creating files in a folder";
+#else
+  return geteuid() == 0 ? "running as root: file permissions do not stop root, so an "
+                          "unreadable file and a read-only folder cannot be made"
+                        : "";
+#endif
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -21,7 +60,7 @@ class TempDir {
     std::random_device rd;
     do {
       path_ = std::filesystem::temp_directory_path() /
-              ("fm_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+              ("fm_" + tag + "_" + std::to_string(process_id()) + "_" + std::to_string(rd()));
     } while (!std::filesystem::create_directory(path_));
   }
   ~TempDir() {
@@ -61,7 +100,7 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
 inline bool damage_record(const std::filesystem::path& archive, int64_t position,
                           const std::vector<uint8_t>& data) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(archive.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_open_v2(utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "UPDATE records SET data = ?1 WHERE position = ?2", -1, &s,
                                 nullptr) == SQLITE_OK;

@@ -1,7 +1,32 @@
 # Shared helpers of the window tests: a private Xvfb display, the game in a scratch folder,
 # screenshots of its window and pixel comparisons with frames composed by board-frame.
-# Sourced by the test scripts; BUILD must point at the build folder.
+# Sourced by the test scripts; BUILD must point at the build folder (its res.asdb and cues/).
+#
+# The same scripts test the Windows build under Wine (tests/e2e/under_wine.sh sets these):
+#   GAME_CMD    the command that starts the game (default: $BUILD/fruit-machine)
+#   TOOLS       the folder of this machine's board-frame, asdb and mkfont (default: $BUILD)
+#   GAME_OS     windows when the game is a Windows program (paths it is given are Z:\...)
+#   GAME_DPI    the display's dots per inch the game sees (96 or 192; default 96): at 192 the
+#               window is twice as large in each direction and the frame scaled to fill it
 set -euo pipefail
+read -r -a GAME_COMMAND <<<"${GAME_CMD:-$(cd "$BUILD" && pwd)/fruit-machine}"
+TOOLS=${TOOLS:-$BUILD}
+GAME_OS=${GAME_OS:-posix}
+GAME_DPI=${GAME_DPI:-96}
+case $GAME_DPI in
+  96) SCALE=1 ;;
+  192) SCALE=2 ;;
+  *) echo "FAIL: GAME_DPI is 96 or 192, not $GAME_DPI" >&2; exit 1 ;;
+esac
+
+# A file name as the game takes it: under Wine, drive Z: is this machine's root.
+game_path() {
+  if [ "$GAME_OS" = windows ]; then
+    echo "Z:${1//\//\\}"
+  else
+    echo "$1"
+  fi
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -22,7 +47,7 @@ trap cleanup EXIT
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_display() {
   exec 9>"$WORK/displayfd"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/displayfd" ] && break
@@ -46,12 +71,23 @@ shot() {
   convert "$WORK/raw-shot.png" -alpha off "png24:$1"
 }
 
-# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1.
+# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1, as
+# large as the window shows it (each board pixel SCALE x SCALE screen pixels, none blurred).
 expect_frame() {
   local out=$1
   shift
-  "$BUILD/board-frame" "$BUILD/res.asdb" "$WORK/expect-raw.png" "$@" || fail "board-frame failed"
-  convert "$WORK/expect-raw.png" -alpha off "png24:$out"
+  "$TOOLS/board-frame" "$BUILD/res.asdb" "$WORK/expect-raw.png" "$@" || fail "board-frame failed"
+  convert "$WORK/expect-raw.png" -alpha off -sample "$((100 * SCALE))%" "png24:$out"
+}
+
+# Moves the pointer to board pixel (X, Y) of the game window (xdotool counts screen pixels).
+point_at() {
+  xdotool mousemove --window "$GAME_WIN" -- "$(($1 * SCALE))" "$(($2 * SCALE))"
+}
+
+# Says where the platform under test differs from what the test asks of the others.
+note() {
+  echo "NOTE: $*"
 }
 
 # Number of pixels that differ between two pictures.
@@ -75,7 +111,7 @@ start_game_in() {
   shift
   GAME_LOG=${GAME_LOG:-$WORK/game.log}
   GAME_WIN=""
-  (cd "$dir" && exec env "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
+  (cd "$dir" && exec env "$@" "${GAME_COMMAND[@]}") 2>"$GAME_LOG" &
   GAME_PID=$!
   # This game's own window only (a closed game's may linger a moment), and no pipe into head,
   # whose early exit would fail the search when it lists two.
