@@ -58,6 +58,30 @@ TEST(Archive, MissingFileIsCreatedAsAnEmptyArchive) {
   }
 }
 
+// Folders named in any letters: the file is opened by its own name (on Windows, UTF-16 for the
+// file functions and UTF-8 for SQLite), and messages show the name in UTF-8.
+TEST(Archive, FoldersWithLettersBeyondAsciiWork) {
+  TempDir dir("archive_test");
+  const fs::path folder = dir.path() / fs::path(u8"Spielhalle Ü é 日本");
+  ASSERT_TRUE(fs::create_directory(folder)) << "the test folder could not be made";
+  const fs::path path = folder / "res.asdb";
+  std::string error;
+  make_archive(path, {{RecordKind::image, "a", "bytes"}});
+  auto archive = Archive::open_existing(path, Access::read_only, error);
+  ASSERT_TRUE(archive) << "the archive in that folder must open: " << error;
+  std::vector<Record> records;
+  ASSERT_TRUE(archive->read_all(records, error)) << error;
+  ASSERT_EQ(records.size(), 1u) << "the record written there comes back";
+  EXPECT_EQ(records[0].data, bytes_of("bytes")) << "and so do its bytes";
+  EXPECT_TRUE(fs::is_regular_file(path)) << "the file is where its name says, not renamed";
+
+  write_bytes(folder / "bad.asdb", bytes_of("hello"));
+  EXPECT_FALSE(Archive::open_existing(folder / "bad.asdb", Access::read_only, error));
+  const std::u8string name = fs::absolute(folder / "bad.asdb").u8string();
+  EXPECT_THAT(error, HasSubstr(std::string(name.begin(), name.end()) + ": "))
+      << "the message names the file in UTF-8";
+}
+
 TEST(Archive, RecordsComeBackInArchiveOrderAndByKind) {
   TempDir dir("archive_test");
   fs::path path = dir / "res.asdb";
