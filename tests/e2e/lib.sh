@@ -46,6 +46,11 @@ trap cleanup EXIT
 
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_display() {
+  if [ "$GAME_OS" = windows ]; then
+    # A Wine server started by a run without a display keeps a desktop without one.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   exec 9>"$WORK/displayfd"
   Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
@@ -123,11 +128,18 @@ start_game_in() {
   sleep 0.3
 }
 
-# Asks the game to end as a closing desktop would (SIGTERM, which SDL turns into a quit) and
-# waits for it; GAME_STATUS is its exit status, or "hung" when it was still there after 10 s.
+# Asks the game to end as a closing desktop would (SIGTERM, which SDL turns into a quit; Alt+F4
+# for a Windows program) and waits for it; GAME_STATUS is its exit status, or "hung" when it
+# was still there after 10 s.
 stop_game() {
   [ -n "$GAME_PID" ] || return 0
-  kill -TERM "$GAME_PID" 2>/dev/null || true
+  if [ "$GAME_OS" = windows ] && [ -n "$GAME_WIN" ]; then
+    # Wine ends a process on SIGTERM at once; Windows' own close is Alt+F4 on the window.
+    point_at 200 200
+    xdotool key alt+F4
+  else
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+  fi
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
