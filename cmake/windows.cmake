@@ -70,6 +70,7 @@ function(fm_windows_program)
     COMMENT "Making the Windows icon"
     VERBATIM)
   add_custom_target(windows_icon DEPENDS ${FM_ICON})
+  add_dependencies(windows_icon desktop_icon)  # the picture is made in assets/
   add_dependencies(fruit-machine windows_icon)
   target_sources(fruit-machine PRIVATE ${dir}/fruit-machine.rc
                                        ${PROJECT_SOURCE_DIR}/board/stderr_windows.cpp)

@@ -78,9 +78,13 @@ order=$(tail -n +"$((before + 1))" "$GAME_LOG" | grep -E '^(down|up|dblclick)' |
 # A left drag's release arrives outside the window; a right drag's does not.
 before=$(wc -l <"$GAME_LOG")
 for b in 1 3; do
+  # A player's pace: the press is taken (and a left press captures the pointer) before the
+  # drag, and the pointer is outside before the release.
   point_at 200 200
   xdotool mousedown "$b"
+  sleep 0.2
   point_at -30 300
+  sleep 0.1
   xdotool mouseup "$b"
   sleep 0.2
 done
@@ -98,4 +102,122 @@ got=$(od -An -tx1 -v "$WORK/audio.raw" | tr -d ' \n')
 kill "$GAME_PID"
 wait "$GAME_PID" 2>/dev/null || true
 GAME_PID=""
+
+# ---- A lamp run to its settlement, then a double-up ------------------------------------------
+# The draws are the game's own, so each is found by replaying the same presses through the
+# headless driver (the same rules) for every possible draw: exactly one must give the cues the
+# game played, and the screen must then show that state, pixel for pixel.
+
+# Waits until the game's trace has had no tick for 1.5 s (longer than any gap of a run).
+wait_for_settling() {
+  local last now
+  for _ in $(seq 60); do
+    last=$(grep -c '^tick ' "$GAME_LOG" || true)
+    sleep 1.5
+    now=$(grep -c '^tick ' "$GAME_LOG" || true)
+    [ "$last" = "$now" ] && return 0
+  done
+  fail "the game's timers were still ticking after 90 s"
+}
+# The cue names the game played after the $2-th trace line $1 (default the first), up to the
+# next press.
+game_cues() {
+  awk -v from="$1" -v nth="${2:-1}" '$0 == from && ++seen == nth {on = 1; next}
+    /^down / {on = 0} on && /^cue / {print $2}' "$GAME_LOG" | tr '\n' ' '
+}
+# Field $2 of the machine state JSON $1 (numbers; bets as a,b,...).
+field() {
+  local v
+  v=$(grep -o "\"$2\":\(\[[-0-9,]*\]\|-\?[0-9]*\)" <<<"$1" | head -n1) || true
+  v=${v#*:}
+  v=${v#[}
+  echo "${v%]}"
+}
+# board-frame's arguments for a state JSON.
+frame_fields() {
+  local f out=()
+  for f in credits win lamp_pos odds_phase_a odds_phase_b bigsmall_pos mouse_x mouse_y bets; do
+    out+=("$f=$(field "$1" "$f")")
+  done
+  echo "${out[@]}"
+}
+# Replays SIM_SCRIPT with each draw list "$PREFIX_DRAWS$d" (d from 0 to $1 - 1) and prints the
+# draws whose cues between the driver's state lines $2 and $2 + 1 are "$3".
+matching_draws() {
+  local bound=$1 mark=$2 want=$3 d got
+  for d in $(seq 0 $((bound - 1))); do
+    got=$("$TOOLS/fruit-sim" --draws "$PREFIX_DRAWS$d" <<<"$SIM_SCRIPT" |
+      awk -v m="$mark" '$2 == "state" {n++; next} n == m && $2 == "cue" {print $3}' | tr '\n' ' ')
+    [ "$got" = "$want" ] && echo "$d"
+  done
+  return 0
+}
+
+start_game SDL_AUDIODRIVER=dummy
+# Two double-clicks: the first clears the (empty) last table, the second bets 99 on every slot.
+point_at 200 200
+xdotool click --repeat 4 --delay 80 1
+sleep 0.5
+point_at 300 570
+# The same presses for the driver, from the game's own trace of them.
+SIM_SCRIPT=$(printf 'move 200 200\n'
+  sed -n 's/^down \(.*\),\(.*\)$/down \1 \2/p; s/^up \(.*\),\(.*\)$/up \1 \2/p
+    s/^dblclick$/dblclick/p' "$GAME_LOG"
+  printf 'move 300 570\nwait 100\nstate\n')
+PREFIX_DRAWS=""
+# Two draws can sound alike (a run's length and its pay cue repeat round the ring); the screen
+# then tells them apart: the settled frame must be the driver's state for one of them (draws
+# that differ only in what the screen does not show count as one). Sets DRAW and its state
+# STATE, or fails.
+settled_state() { # what, the draws whose cues matched, the driver's state line number
+  local what=$1 candidates=$2 mark=$3 d st found=""
+  [ -n "$candidates" ] || fail "$what: no draw makes the driver play the game's cues"
+  sleep 0.3
+  shot "$WORK/shot.png"
+  for d in $candidates; do
+    st=$("$TOOLS/fruit-sim" --draws "$PREFIX_DRAWS$d" <<<"$SIM_SCRIPT" | awk '$2 == "state"' |
+      sed -n "$((mark + 1))p")
+    # shellcheck disable=SC2046 # the fields are words without spaces
+    expect_frame "$WORK/candidate.png" $(frame_fields "$st")
+    if [ "$(pixel_diff "$WORK/shot.png" "$WORK/candidate.png")" = 0 ]; then
+      found=$d
+      STATE=$st
+      break
+    fi
+  done
+  [ -n "$found" ] || {
+    cp "$WORK/shot.png" "${ARTIFACTS:-/tmp}/fm-failed-shot.png" 2>/dev/null || true
+    fail "$what: the screen is not the driver's state for any of the draws $candidates"
+  }
+  DRAW=$found
+}
+# Runs until one pays (some lamps pay nothing even with every slot bet); START plays the same
+# table again.
+runs=0
+while :; do
+  runs=$((runs + 1))
+  [ "$runs" -le 6 ] || fail "six lamp runs in a row paid nothing"
+  xdotool click 1
+  wait_for_settling
+  run_cues=$(game_cues "down 300,570" "$runs")
+  [ -n "$run_cues" ] || fail "lamp run $runs played no cue"
+  SIM_SCRIPT+=$'\ndown 300 570\nup 300 570\nwait 15000\nstate'
+  settled_state "the settled lamp run $runs" "$(matching_draws 24 "$runs" "$run_cues")" "$runs"
+  settled=$STATE
+  PREFIX_DRAWS+="$DRAW,"
+  [ "$(field "$settled" win)" = 0 ] || break
+done
+
+# A double-up on SMALL: its draw is found the same way.
+point_at 110 570
+xdotool click 1
+wait_for_settling
+double_cues=$(game_cues "down 110,570")
+[ -n "$double_cues" ] || fail "the double-up played no cue"
+SIM_SCRIPT+=$'\nmove 110 570\ndown 110 570\nup 110 570\nwait 15000\nstate'
+settled_state "the settled double-up" "$(matching_draws 4 $((runs + 1)) "$double_cues")" $((runs + 1))
+doubled=$STATE
+echo "lamp run $runs stopped on lamp $(field "$settled" lamp_pos) paying $(field "$settled" win);" \
+  "the double-up left a win of $(field "$doubled" win)"
+stop_game
 echo "window test passed"
