@@ -41,8 +41,8 @@ struct Entry {
   const uint8_t* end;
 };
 
-#define FM_ENTRY(name)                        \
-  Entry {                                     \
+#define FM_ENTRY(name)                                         \
+  Entry {                                                      \
 #name, fm_cue_##name, fm_cue_##name + fm_cue_##name##_size \
   }
 const std::array<Entry, 21> kCues = {

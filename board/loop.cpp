@@ -16,6 +16,7 @@
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
+#include "board/event_wait.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -242,7 +243,7 @@ int run_game() {
         } else {
           const int64_t wait = *wake - real_now_us();
           if (wait >= 1000) {
-            got = SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000)) == 1;
+            got = wait_event_ms(e, static_cast<int>(wait / 1000));
           } else {
             got = SDL_PollEvent(&e) == 1;
             if (!got) {

@@ -33,8 +33,8 @@ bool Window::create(std::string& error) {
   // No ALLOW_HIGHDPI: window coordinates stay in board pixels and the desktop scales the whole,
   // except where the program scales its frame itself (display_scale above 1).
   scale_ = display_scale();
-  window_ = SDL_CreateWindow("Form1", scaled(kLeft), scaled(kTop), scaled(kWidth),
-                             scaled(kHeight), SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
+  window_ = SDL_CreateWindow("Form1", scaled(kLeft), scaled(kTop), scaled(kWidth), scaled(kHeight),
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
   if (window_ == nullptr) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;

@@ -100,7 +100,8 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
 inline bool damage_record(const std::filesystem::path& archive, int64_t position,
                           const std::vector<uint8_t>& data) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  bool ok =
+      sqlite3_open_v2(utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "UPDATE records SET data = ?1 WHERE position = ?2", -1, &s,
                                 nullptr) == SQLITE_OK;
