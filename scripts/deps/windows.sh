@@ -50,7 +50,7 @@ sed -i -e "s/^Libs: \(.*\)/Libs: \1 -lz/" "$PREFIX/lib/pkgconfig/libpng16.pc"
 cp "$SRC_PNG/LICENSE" "$PREFIX/licenses/libpng.txt"
 
 # SDL2, static, with the Windows video and audio drivers and the disk audio driver for tests.
-cmake_build sdl2 "$SRC_SDL2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+cmake_build sdl2 "$SRC_SDL2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_DISKAUDIO=ON -DSDL_DUMMYAUDIO=ON
 cp "$SRC_SDL2/LICENSE.txt" "$PREFIX/licenses/SDL2.txt"
 
@@ -61,12 +61,13 @@ sq=$WORKDIR/sqlite-gen
 mkdir -p "$sq"
 (cd "$sq" && "$SRC_SQLITE/configure" --disable-tcl >"$WORKDIR/sqlite.log" 2>&1 &&
   make -j"$jobs" sqlite3.c >>"$WORKDIR/sqlite.log" 2>&1) || { tail -40 "$WORKDIR/sqlite.log" >&2; exit 1; }
-# The options Debian builds its own library with, where they matter to a program like ours.
+# Of the options Debian builds its own library with, those that matter to a program like ours;
+# loadable extensions are left out, since nothing here loads one.
 sqlite_defs=(-DSQLITE_THREADSAFE=1 -DSQLITE_SECURE_DELETE -DSQLITE_OMIT_LOAD_EXTENSION
   -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_DBSTAT_VTAB)
 "$host-gcc-posix" -O2 -fno-strict-aliasing "${sqlite_defs[@]}" -c "$sq/sqlite3.c" -o "$sq/sqlite3.o"
 "$host-gcc-ar-posix" rcs "$PREFIX/lib/libsqlite3.a" "$sq/sqlite3.o"
-cp "$sq/sqlite3.h" "$sq/sqlite3ext.h" "$PREFIX/include/" 2>/dev/null || cp "$sq/sqlite3.h" "$PREFIX/include/"
+cp "$sq/sqlite3.h" "$PREFIX/include/"
 version=$(cat "$SRC_SQLITE/VERSION")
 cat >"$PREFIX/lib/pkgconfig/sqlite3.pc" <<PC
 prefix=$PREFIX
