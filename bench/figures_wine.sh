@@ -13,7 +13,7 @@ ZIP=${2:+$(realpath "$2")}
 source "$here/../tests/e2e/lib.sh"
 source "$here/lamp_run.sh"
 NATIVE_GAME=$TOOLS/fruit-machine
-WINE_GAME=("${GAME_COMMAND[@]}")
+WINE_GAME=("${GAME_CMD[@]}")
 
 start_display
 cd "$BUILD"
@@ -27,16 +27,16 @@ hyperfine --warmup 3 --runs 20 --export-json "$WORK/start.json" -N \
   "env FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 ${WINE_GAME[*]}" >/dev/null
 read -r linux_ms wine_ms < <(awk -F'[:,]' '/"mean"/ {printf "%s ", $2 * 1000} END {print ""}' "$WORK/start.json")
 
-lateness() { # one lamp run of the game started by GAME_COMMAND; sets LATE
+lateness() { # one lamp run of the game started by GAME_CMD; sets LATE
   start_game
   measure_lamp_run
   stop_game
   LATE="mean $LAMP_MEAN_MS ms, worst $LAMP_WORST_MS ms ($LAMP_TICKS ticks; run length $LAMP_LENGTH_MS ms off)"
 }
-GAME_COMMAND=("$NATIVE_GAME") GAME_OS=posix
+GAME_CMD=("$NATIVE_GAME") GAME_OS=posix
 lateness
 linux_late=$LATE
-GAME_COMMAND=("${WINE_GAME[@]}") GAME_OS=windows
+GAME_CMD=("${WINE_GAME[@]}") GAME_OS=windows
 lateness
 wine_late=$LATE
 

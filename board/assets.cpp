@@ -40,9 +40,12 @@ const BitmapFont* Assets::font(int index) const {
   return &fonts[static_cast<std::size_t>(index)].font;
 }
 
-std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error) {
+std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error,
+                                  WhenMissing when_missing) {
   // The game only reads: an existing archive is opened read-only and is never changed.
-  auto archive = Archive::open_for_update(archive_path, error, Access::read_only);
+  auto archive = when_missing == WhenMissing::make_empty
+                     ? Archive::open_for_update(archive_path, error, Access::read_only)
+                     : Archive::open_existing(archive_path, Access::read_only, error);
   if (!archive) {
     return std::nullopt;
   }

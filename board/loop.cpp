@@ -5,9 +5,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <random>
@@ -17,6 +18,7 @@
 #include "board/board_art.h"
 #include "board/canvas.h"
 #include "board/event_wait.h"
+#include "board/game_archive.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -53,11 +55,22 @@ const long quit_after_frames = [] {
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
 
+// One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
+    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
+    char line[512];
+    int n = 0;
+    if constexpr (sizeof...(Args) == 0) {
+      n = std::snprintf(line, sizeof line - 1, "%s", format);
+    } else {
+      n = std::snprintf(line, sizeof line - 1, format, args...);
+    }
+    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
+    line[len] = '\n';
+    std::fwrite(line, 1, len + 1, stderr);
+    std::fflush(stderr);  // Windows' C runtime keeps an fwrite to stderr in its buffer
   }
 }
 
@@ -137,7 +150,9 @@ int run_game() {
   auto trace_phase = [&](const char* what) {
     trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
   };
-  std::optional<Assets> assets = load_assets("res.asdb", error);
+  const ArchiveLocation archive = locate_game_archive();
+  std::optional<Assets> assets = load_assets(
+      archive.path, error, archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
   if (assets) {
     error = check_board_needs(*assets);
   }
@@ -146,13 +161,13 @@ int run_game() {
     art = find_board_art(*assets);
   }
   if (!art) {
-    report_error(error);
+    report_error(error + archive.missing_note());
     return 1;
   }
 
-  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");        // we capture left drags only
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
   trace_phase("artwork loaded");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
@@ -167,6 +182,9 @@ int run_game() {
     }
     trace_phase("window created");
     SdlSound sound;
+    sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+      trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+    };
     trace_phase("sound opened");
     LoopClock clock;
     GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
@@ -205,10 +223,10 @@ int run_game() {
     while (running) {
       try {
         int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) {
-          clock.frozen = due;
-          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-                static_cast<long long>(due), static_cast<long long>(real_now_us()));
+        m.timers().deliver_due(now, [&](const machine::WindowTimer& t, int64_t at) {
+          clock.frozen = at;
+          trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+                static_cast<long long>(*t.due_us()), static_cast<long long>(real_now_us()));
         });
         clock.frozen.reset();
 

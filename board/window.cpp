@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "board/dpi.h"
+#include "board/window_frame.h"
 
 namespace board {
 namespace {
@@ -40,9 +41,14 @@ bool Window::create(std::string& error) {
     return false;
   }
   caption_ = "Form1";
+  ask_for_dialog_frame(window_);
   // Under some drivers there are no system cursors; then the pointer keeps its usual shape.
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  // The form starts with the standard arrow, not whatever its parent window shows.
+  if (arrow_ != nullptr) {
+    SDL_SetCursor(arrow_);
+  }
   return true;
 }
 

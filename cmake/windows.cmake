@@ -60,17 +60,23 @@ function(fm_windows_program)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/fruit-machine.manifest.in ${FM_MANIFEST} @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/assets/windows/fruit-machine.rc.in ${dir}/fruit-machine.rc
                  @ONLY)
-  # The icon in the sizes Explorer and the task bar ask for, from the menu icon's picture.
+  # The icon in the sizes Explorer and the task bar ask for, from the desktop icon's pictures
+  # (assets/desktop.cmake: 48, 64, 128 and 256 pixels; 32 and 16 are made from the 64).
   find_program(FM_CONVERT convert REQUIRED)
+  set(pictures)
+  foreach(size 256 128 64 48)
+    list(APPEND pictures ${PROJECT_BINARY_DIR}/assets/desktop/icon-${size}.png)
+  endforeach()
+  set(small ${PROJECT_BINARY_DIR}/assets/desktop/icon-64.png)
   add_custom_command(
     OUTPUT ${FM_ICON}
-    COMMAND ${FM_CONVERT} ${PROJECT_BINARY_DIR}/assets/fruit-machine.png
-            -define icon:auto-resize=64,48,32,16 ${FM_ICON}
-    DEPENDS ${PROJECT_BINARY_DIR}/assets/fruit-machine.png
+    COMMAND ${FM_CONVERT} ${pictures} ( ${small} -resize 32x32 ) ( ${small} -resize 16x16 )
+            ${FM_ICON}
+    DEPENDS ${pictures}
     COMMENT "Making the Windows icon"
     VERBATIM)
   add_custom_target(windows_icon DEPENDS ${FM_ICON})
-  add_dependencies(windows_icon desktop_icon)  # the picture is made in assets/
+  add_dependencies(windows_icon desktop_files)  # the pictures are made in assets/
   add_dependencies(fruit-machine windows_icon)
   target_sources(fruit-machine PRIVATE ${dir}/fruit-machine.rc
                                        ${PROJECT_SOURCE_DIR}/board/stderr_windows.cpp)

@@ -137,6 +137,14 @@ std::string check_capture(const std::vector<uint8_t>& got, std::span<const uint8
   return "what played before the cue is not the beginning of the cue it cut off";
 }
 
+// SDL's disk audio driver, writing to `capture`. SDL reads its settings through SDL_getenv, and
+// SDL_setenv writes where that reads on every platform (Windows has no setenv).
+void use_disk_audio(const std::filesystem::path& capture) {
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE, in UTF-8.
+  SDL_setenv("SDL_DISKAUDIOFILE", board::utf8_name(capture).c_str(), 1);
+}
+
 class SdlSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,9 +178,7 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(capture_);
-    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE.
-    SDL_setenv("SDL_DISKAUDIOFILE", board::utf8_name(capture_).c_str(), 1);
+    use_disk_audio(capture_);
     {
       board::SdlSound sound;
       ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
@@ -206,6 +212,77 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
     const std::vector<uint8_t> got = read_file(capture_);
     EXPECT_EQ(check_capture(got, c.cut, c.whole), "") << c.what;
   }
+}
+
+// Requests 10 ms apart, the lamp run's fastest pace: every cue must start sounding before the
+// next request cuts it off (with 23 ms buffers most of them never did). R_2 and R_3 alternate,
+// so each one heard shows up as the start of its own samples.
+TEST_F(SdlSoundTest, EveryCueStartsBeforeTheNextRequest) {
+  use_disk_audio(capture_);
+  constexpr int kRequests = 12;
+  constexpr size_t kHeard = 64;  // samples that show a cue began
+  std::vector<uint8_t> got;
+  {
+    board::SdlSound sound;
+    ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+    for (int i = 0; i < kRequests; ++i) {
+      sound.play(i % 2 == 0 ? "R_2" : "R_3");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  got = read_file(capture_);
+  // Count the beginnings of R_2 and R_3 in the capture, in order.
+  const std::span<const uint8_t> r2 = board::cue_samples("R_2").first(kHeard);
+  const std::span<const uint8_t> r3 = board::cue_samples("R_3").first(kHeard);
+  int heard = 0;
+  size_t from = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    const std::span<const uint8_t> want = i % 2 == 0 ? r2 : r3;
+    auto it =
+        std::search(got.begin() + static_cast<long>(from), got.end(), want.begin(), want.end());
+    if (it == got.end()) {
+      break;
+    }
+    ++heard;
+    from = static_cast<size_t>(it - got.begin()) + 1;
+  }
+  EXPECT_EQ(heard, kRequests) << "only the first " << heard << " of " << kRequests
+                              << " cues requested 10 ms apart started sounding";
+}
+
+// After a second of silence the sound device does nothing at all (the disk driver writes no
+// more), and the next cue still plays whole from its first sample.
+TEST_F(SdlSoundTest, SilenceCostsNothingAndTheNextCueStillPlays) {
+  use_disk_audio(capture_);
+  const std::span<const uint8_t> r10 = board::cue_samples("R_10");  // 0.18 s
+  std::uintmax_t quiet = 0;
+  {
+    board::SdlSound sound;
+    ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+    sound.play("R_10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+    quiet = std::filesystem::file_size(capture_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(std::filesystem::file_size(capture_), quiet)
+        << "the sound device still runs after more than a second of silence";
+    sound.play("R_10");
+    // The capture is read once the device is closed (SDL on Windows holds the file until
+    // then); its size shows when the cue and a little more are out.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::filesystem::file_size(capture_) < quiet + r10.size() + 4096) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  const std::vector<uint8_t> got = read_file(capture_);
+  ASSERT_GE(got.size(), quiet) << "the capture shrank";
+  const std::vector<uint8_t> after(got.begin() + static_cast<long>(quiet), got.end());
+  const size_t at = find(after, r10);
+  ASSERT_NE(at, std::string::npos) << "the cue after the silence was not heard whole";
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(at), [](uint8_t v) {
+    return v == kCueSilence;
+  })) << "only silence may come before the cue after the silence";
 }
 
 TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {

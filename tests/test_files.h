@@ -40,6 +40,15 @@ inline std::string path_through_a_file_error() {
 #endif
 }
 
+// Why this run cannot make symbolic links (empty when it can).
+inline std::string why_no_symbolic_links() {
+#if defined(_WIN32)
+  return "on Windows, making a symbolic link takes a privilege a test run does not have";
+#else
+  return "";
+#endif
+}
+
 // Why files cannot be made unreadable, nor folders read-only, for this test run (empty when
 // they can).
 inline std::string why_permissions_cannot_forbid() {

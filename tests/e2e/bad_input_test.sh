@@ -129,11 +129,12 @@ setup_keys_case() {
 # a bad one in its own message; the message box cannot open without a display, so nothing
 # waits. Each line: name | setup | restriction | exit status | the folder after | stderr, one
 # whole line after "fruit-machine: " (ERE; @A@ stands for the archive's absolute path, @LAMP@
-# and @ODDS@ for the positions of "1.image" and "-2.image" in it).
+# and @ODDS@ for the positions of "1.image" and "-2.image" in it, @NONE@ for the note that no
+# installed archive was found either, naming where it should have been).
 HEADLESS_CASES=(
   'missing|setup_missing|none|1|empty_archive|@A@: the archive lacks the images "23ok1\.image", '\
 '"1\.image", "-2\.image", "-1\.image", "start4\.image", "big2\.image", "small2\.image"; '\
-'it holds 0 fonts; the board writes with the third'
+'it holds 0 fonts; the board writes with the third@NONE@'
   'empty file|setup_empty|none|1|unchanged|'\
 '@A@: is empty \(0 bytes\), not a fruit-machine archive; it is left as it is'
   'random bytes|setup_random|none|1|unchanged|'\
@@ -143,7 +144,7 @@ HEADLESS_CASES=(
   'a folder of that name|setup_folder|none|1|unchanged|@A@: is a directory, not an archive'
   'good archive in a read-only folder|setup_real|read_only_folder|1|unchanged|no display: .+'
   'missing in a read-only folder|setup_missing|read_only_folder|1|unchanged|'\
-'@A@: cannot create an empty archive there: Permission denied'
+'@A@: cannot create an empty archive there: Permission denied@NONE@'
   'unreadable|setup_real|unreadable|1|unchanged|@A@: cannot be read: Permission denied'
   'checksum fails|setup_checksum|none|1|unchanged|'\
 '@A@: record @LAMP@ \("1\.image", image\): checksum mismatch'
@@ -165,7 +166,7 @@ HEADLESS_CASES=(
 # Root reads and writes past every permission, so the restricted cases then run as nobody; the
 # game must be reachable for nobody (the scratch folders are 0700, the build folder may be too).
 RUN_AS=()
-GAME=("${GAME_COMMAND[@]}")
+GAME=("${GAME_CMD[@]}")
 if [ "$GAME_OS" = windows ]; then
   # Wine runs a program in the prefix of the user who made it, so the cases that need another
   # user are left out; Windows keeps its permissions in access lists, not in these bits.
@@ -189,6 +190,16 @@ chmod 755 "$WORK/cases"
 regex_quote() {
   sed 's/[]\\.^$*+?(){}|[]/\\&/g' <<<"$1"
 }
+
+# The game looks for an installed archive from its own folder, as the build's layout has it;
+# none is there for a game run from a build or scratch folder.
+data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
+  "$BUILD/generated/install_layout.h")
+[ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
+# (The program is the last word of the game's command: Wine's comes before it.)
+installed=$(realpath -m "$(dirname "$(realpath "${GAME[-1]}")")/$data_from_program/res.asdb")
+[ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$(game_path "$installed")")"
 
 # The folder must be as it was: the same names, each file byte for byte.
 check_unchanged() {
@@ -250,6 +261,7 @@ run_headless_case() {
   pattern=${pattern//@LAMP@/${POSITION[1.image]}}
   pattern="fruit-machine: ${pattern//@ODDS@/${POSITION[-2.image]}}"
   pattern=${pattern//@A@/"$archive"}
+  pattern=${pattern//@NONE@/"$none_installed"}
 
   local as=()
   case $restriction in
@@ -348,7 +360,7 @@ replaced_while_running() {
 message_box() {
   local dir=$1 ids box
   GAME_WIN=""
-  (cd "$dir" && exec "${GAME_COMMAND[@]}") 2>"$GAME_LOG" &
+  (cd "$dir" && exec "${GAME_CMD[@]}") 2>"$GAME_LOG" &
   GAME_PID=$!
   ids=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" --name '^fruit-machine$') || {
     case_fail "no message box captioned fruit-machine appeared"

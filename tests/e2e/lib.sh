@@ -9,7 +9,8 @@
 #   GAME_DPI    the display's dots per inch the game sees (96 or 192; default 96): at 192 the
 #               window is twice as large in each direction and the frame scaled to fill it
 set -euo pipefail
-read -r -a GAME_COMMAND <<<"${GAME_CMD:-$(cd "$BUILD" && pwd)/fruit-machine}"
+# (A script may set GAME_CMD as an array of its own before it starts a game.)
+read -r -a GAME_CMD <<<"${GAME_CMD:-$(cd "$BUILD" && pwd)/fruit-machine}"
 TOOLS=${TOOLS:-$BUILD}
 GAME_OS=${GAME_OS:-posix}
 GAME_DPI=${GAME_DPI:-96}
@@ -76,12 +77,14 @@ shot() {
   convert "$WORK/raw-shot.png" -alpha off "png24:$1"
 }
 
-# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1, as
-# large as the window shows it (each board pixel SCALE x SCALE screen pixels, none blurred).
+# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1,
+# from the archive FRAME_ARCHIVE (default: the build's), as large as the window shows it (each
+# board pixel SCALE x SCALE screen pixels, none blurred).
 expect_frame() {
   local out=$1
   shift
-  "$TOOLS/board-frame" "$BUILD/res.asdb" "$WORK/expect-raw.png" "$@" || fail "board-frame failed"
+  "$TOOLS/board-frame" "${FRAME_ARCHIVE:-$BUILD/res.asdb}" "$WORK/expect-raw.png" "$@" ||
+    fail "board-frame failed"
   convert "$WORK/expect-raw.png" -alpha off -sample "$((100 * SCALE))%" "png24:$out"
 }
 
@@ -110,13 +113,14 @@ assert_screen() {
 
 # Starts the game in folder $1 as it stands (whatever archive it holds, or none), with the
 # environment settings that follow; its stderr goes to $GAME_LOG (default $WORK/game.log).
+# The game is the command in the array GAME_CMD (default: the build's fruit-machine).
 # Sets GAME_PID and GAME_WIN; returns 1, instead of failing the script, when no window appears.
 start_game_in() {
   local dir=$1
   shift
   GAME_LOG=${GAME_LOG:-$WORK/game.log}
   GAME_WIN=""
-  (cd "$dir" && exec env "$@" "${GAME_COMMAND[@]}") 2>"$GAME_LOG" &
+  (cd "$dir" && exec env "$@" "${GAME_CMD[@]}") 2>"$GAME_LOG" &
   GAME_PID=$!
   # This game's own window only (a closed game's may linger a moment), and no pipe into head,
   # whose early exit would fail the search when it lists two.

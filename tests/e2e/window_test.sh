@@ -50,13 +50,30 @@ grep -q "minimum size: $((400 * SCALE)) by $((600 * SCALE))" <<<"$hints" &&
 expect_frame "$WORK/start.png"
 assert_screen "$WORK/start.png" "first frame"
 
+# The cursor: the standard arrow from the start, before the pointer has crossed any button,
+# not the root window's X-shaped cursor (no window manager here sets another).
+probe=$TOOLS/tests/cursor_probe
+[ -x "$probe" ] || fail "no $probe (it needs the XFIXES headers, see scripts/setup.sh)"
+xdotool mousemove "$((1010 * SCALE))" "$((760 * SCALE))"
+sleep 0.2
+root_cursor=$("$probe") || fail "cannot read the cursor"
+point_at 200 200
+sleep 0.2
+first_cursor=$("$probe")
+[ "$first_cursor" != "$root_cursor" ] || fail "the board shows the root's cursor ($root_cursor)"
+
 # Hover over start lights it; moving off puts it out.
 point_at 300 570
 expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
 assert_screen "$WORK/hover.png" "start button under the pointer"
+hand_cursor=$("$probe")
+[ "$hand_cursor" != "$first_cursor" ] || fail "no hand over the start button ($hand_cursor)"
 point_at 374 570
 expect_frame "$WORK/edge.png" mouse_x=374 mouse_y=570
 assert_screen "$WORK/edge.png" "pointer on the start region's right bound"
+arrow_cursor=$("$probe")
+[ "$arrow_cursor" = "$first_cursor" ] ||
+  fail "the first cursor ($first_cursor) is not the arrow shown off the buttons ($arrow_cursor)"
 
 # Wheel over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
 point_at 130 510
@@ -105,8 +122,8 @@ GAME_PID=""
 
 # ---- A lamp run to its settlement, then a double-up ------------------------------------------
 # The draws are the game's own, so each is found by replaying the same presses through the
-# headless driver (the same rules) for every possible draw: exactly one must give the cues the
-# game played, and the screen must then show that state, pixel for pixel.
+# headless driver (the same rules) for every possible draw: the cues the game played and then
+# its screen, pixel for pixel, must be those of one of them.
 
 # Waits until the game's trace has had no tick for 1.5 s (longer than any gap of a run).
 wait_for_settling() {
