@@ -13,54 +13,53 @@
 
 #include "board/paths.h"
 
-// The few calls the tests make that POSIX and Windows spell differently.
+// The few things the tests need of the system that POSIX and Windows spell differently:
+//   process_id()                     this process's id, for unique scratch names
+//   path_through_a_file_error()      what the system says of a path that goes through a plain
+//                                    file as if it were a folder
+//   why_no_symbolic_links()          why this run cannot make symbolic links ("" when it can)
+//   why_permissions_cannot_forbid()  why files cannot be made unreadable, nor folders
+//                                    read-only, for this run ("" when they can)
 #if defined(_WIN32)
 #include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace board::testing {
-
 inline long process_id() {
-#if defined(_WIN32)
   return _getpid();
-#else
-  return getpid();
-#endif
 }
-
-// What the system says of a path that goes through a plain file as if it were a folder: POSIX
-// has its own error for it; Windows finds no such path.
 inline std::string path_through_a_file_error() {
-#if defined(_WIN32)
   return "No such file or directory";
-#else
-  return "Not a directory";
-#endif
 }
-
-// Why this run cannot make symbolic links (empty when it can).
 inline std::string why_no_symbolic_links() {
-#if defined(_WIN32)
   return "on Windows, making a symbolic link takes a privilege a test run does not have";
-#else
-  return "";
-#endif
 }
-
-// Why files cannot be made unreadable, nor folders read-only, for this test run (empty when
-// they can).
 inline std::string why_permissions_cannot_forbid() {
-#if defined(_WIN32)
   return "on Windows, std::filesystem::permissions only sets the read-only attribute, which "
          "neither stops reading nor creating files in a folder";
+}
+}  // namespace board::testing
 #else
+#include <unistd.h>
+
+namespace board::testing {
+inline long process_id() {
+  return getpid();
+}
+inline std::string path_through_a_file_error() {
+  return "Not a directory";
+}
+inline std::string why_no_symbolic_links() {
+  return "";
+}
+inline std::string why_permissions_cannot_forbid() {
   return geteuid() == 0 ? "running as root: file permissions do not stop root, so an "
                           "unreadable file and a read-only folder cannot be made"
                         : "";
-#endif
 }
+}  // namespace board::testing
+#endif
+
+namespace board::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
