@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$here/../build}" && pwd)
 source "$here/../tests/e2e/lib.sh"
+source "$here/lamp_run.sh"
 
 start_display
 cd "$BUILD"
@@ -47,24 +48,10 @@ idle_all=$(awk -v a="$all_before" -v b="$(all_ns)" 'BEGIN {printf "%.3f", (b - a
 wakeups=$(awk -v a="$switches_before" -v b="$(switches)" 'BEGIN {printf "%.1f", (b - a) / 5}')
 idle_lines=$(wc -l <"$GAME_LOG")
 
-# 4. A lamp run driven by the pointer: two bets on slot 8, then start; every tick's lateness
-#    against its deadline, and the run's length against the sum of its gaps.
-xdotool mousemove --window "$GAME_WIN" 360 520
-xdotool click 5 click 5
-xdotool mousemove --window "$GAME_WIN" 320 570
-sleep 0.5  # the bet's cue is out before the run's lines are counted
-lines_before=$(wc -l <"$GAME_LOG")
-xdotool click 1
-# The run is over when at least 47 ticks came and none for a second (its longest gap is 551 ms).
-last_count=-1
-for _ in $(seq 20); do
-  sleep 1
-  count=$(tail -n +"$lines_before" "$GAME_LOG" | grep -c '^tick Timer1' || true)
-  [ "$count" -ge 47 ] && [ "$count" = "$last_count" ] && break
-  last_count=$count
-done
-ticks=$(tail -n +"$lines_before" "$GAME_LOG" | grep '^tick Timer1' || true)
-[ -n "$ticks" ] || fail "no lamp run ticks were traced"
+# 4. A lamp run driven by the pointer: how late its ticks come.
+measure_lamp_run
+n=$LAMP_TICKS mean_err=$LAMP_MEAN_MS max_err=$LAMP_WORST_MS last_err=$LAMP_LENGTH_MS
+lines_before=$LAMP_LINES_BEFORE
 # Cue latency, request to first sample handed to the device (the trace's cue-start lines): the
 # first cue after the silence (the first bet's), and the worst of the lamp run's.
 first_latency=$(tail -n +"$((idle_lines + 1))" "$GAME_LOG" | awk '/^cue-start/ {printf "%.2f", $4 / 1000; exit}')
@@ -72,8 +59,6 @@ run_latency=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | awk '/^cue-start/ {
   END {printf "%.2f %d", m, n}')
 read -r worst_latency run_cues <<<"$run_latency"
 run_requests=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | grep -c '^cue ' || true)
-read -r n mean_err max_err last_err < <(awk '{e = ($6 - $4) / 1000; s += e; if (e > m) m = e; n++; last = e}
-  END {printf "%d %.3f %.3f %.3f\n", n, s / n, m, last}' <<<"$ticks")
 
 # 5. Compose against copy, from Google Benchmark in the same run.
 "$BUILD/bench/frame_bench" --benchmark_format=json >"$WORK/frame.json" 2>/dev/null

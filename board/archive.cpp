@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "board/paths.h"
+
 namespace board {
 namespace {
 
@@ -45,7 +47,7 @@ std::string errno_text(int e) {
 }
 
 std::string where(const fs::path& path) {
-  return path.string() + ": ";
+  return utf8_name(path) + ": ";
 }
 
 Statement prepare(sqlite3* db, const char* sql) {
@@ -112,7 +114,7 @@ bool check_file(const fs::path& path, std::string& error) {
     error = where(path) + "is not a regular file, not an archive";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = open_file(path, "rb");
   if (!f) {
     error = where(path) + "cannot be read: " + errno_text(errno);
     return false;
@@ -190,16 +192,14 @@ bool check_archive(sqlite3* db, const fs::path& path, std::string& error) {
   return true;
 }
 
-// Writes an empty archive at `path`, which must not exist yet ("x": never replace a file).
+// Writes an empty archive at `path`, which must not exist yet (never replace a file).
 bool create_empty(const fs::path& path, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wbx");
-  if (!f) {
+  if (!create_new_file(path)) {
     error = where(path) + "cannot create an empty archive there: " + errno_text(errno);
     return false;
   }
-  std::fclose(f);
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(utf8_name(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
     rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
   }
@@ -297,7 +297,7 @@ std::optional<Archive> Archive::open_existing(const fs::path& path, Access acces
   }
   sqlite3* raw = nullptr;
   int flags = access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  int rc = sqlite3_open_v2(abs.c_str(), &raw, flags, nullptr);
+  int rc = sqlite3_open_v2(utf8_name(abs).c_str(), &raw, flags, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
   if (rc != SQLITE_OK) {
     error =

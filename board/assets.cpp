@@ -2,13 +2,14 @@
 #include "board/assets.h"
 
 #include "board/archive.h"
+#include "board/paths.h"
 #include "board/png_image.h"
 
 namespace board {
 namespace {
 
 std::string record_prefix(const Archive& archive, const Record& r) {
-  return archive.path().string() + ": record " + std::to_string(r.position) + " (" +
+  return utf8_name(archive.path()) + ": record " + std::to_string(r.position) + " (" +
          quote_key(r.key) + ", " + std::string(kind_name(r.kind)) + "): ";
 }
 
@@ -111,7 +112,7 @@ std::string check_board_needs(const Assets& assets) {
   if (faults.empty()) {
     return {};
   }
-  return assets.source.string() + ": " + join(faults, "; ");
+  return utf8_name(assets.source) + ": " + join(faults, "; ");
 }
 
 }  // namespace board

@@ -17,7 +17,7 @@ ArchiveLocation locate_game_archive() {
   std::optional<fs::path> program_dir;
   // SDL asks the system for the running program's file (/proc/self/exe on Linux), not argv[0].
   if (char* base = SDL_GetBasePath()) {
-    program_dir = fs::path(base);
+    program_dir = fs::path(reinterpret_cast<const char8_t*>(base));  // SDL's text is UTF-8
     SDL_free(base);
   }
   return locate_archive(work, program_dir, kInstalledDataFromProgramDir);

@@ -69,6 +69,7 @@ void trace(const char* format, Args... args) {
     const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
     line[len] = '\n';
     std::fwrite(line, 1, len + 1, stderr);
+    std::fflush(stderr);  // Windows' C runtime keeps an fwrite to stderr in its buffer
   }
 }
 

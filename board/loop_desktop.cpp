@@ -2,10 +2,9 @@
 // the step returned comes; between the two the thread blocks, so an idle game uses no CPU.
 #include <SDL.h>
 
-#include <chrono>
-#include <thread>
-
+#include "board/event_wait.h"
 #include "board/loop.h"
+#include "board/timer_wait.h"
 
 namespace board {
 namespace {
@@ -19,9 +18,9 @@ void wait_for(std::optional<int64_t> wake) {
   const int64_t wait = *wake - loop_now_us();
   if (wait >= 1000) {
     // Whole milliseconds, rounded down: the last part is slept precisely below, next time round.
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait / 1000));
+    wait_event_ms(static_cast<int>(wait / 1000));
   } else if (wait > 0 && SDL_PollEvent(nullptr) == 0) {
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    wait_us(wait);
   }
 }
 

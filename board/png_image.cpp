@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "board/paths.h"
+
 namespace board {
 namespace {
 
@@ -96,21 +98,21 @@ std::vector<uint8_t> encode_png(const Image& image) {
 bool write_png_file(const std::filesystem::path& path, const Image& image, std::string& error) {
   std::vector<uint8_t> png = encode_png(image);
   if (png.empty()) {
-    error = path.string() + ": cannot encode a picture of " + std::to_string(image.width) + " x " +
+    error = utf8_name(path) + ": cannot encode a picture of " + std::to_string(image.width) + " x " +
             std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) +
             " pixels";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = open_file(path, "wb");
   if (!f) {
-    error = path.string() + ": cannot write: " + std::generic_category().message(errno);
+    error = utf8_name(path) + ": cannot write: " + std::generic_category().message(errno);
     return false;
   }
   bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   int write_errno = errno;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
-    error = path.string() + ": cannot write: " + std::generic_category().message(write_errno);
+    error = utf8_name(path) + ": cannot write: " + std::generic_category().message(write_errno);
   }
   return ok;
 }

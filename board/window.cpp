@@ -1,8 +1,10 @@
 // SDL window: creation, placement, presenting software frames, caption, cursor and capture.
 #include "board/window.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "board/dpi.h"
 #include "board/window_frame.h"
 
 namespace board {
@@ -29,8 +31,10 @@ Window::~Window() {
 }
 
 bool Window::create(std::string& error) {
-  // No ALLOW_HIGHDPI: window coordinates stay in board pixels and the desktop scales the whole.
-  window_ = SDL_CreateWindow("Form1", kLeft, kTop, kWidth, kHeight,
+  // No ALLOW_HIGHDPI: window coordinates stay in board pixels and the desktop scales the whole,
+  // except where the program scales its frame itself (display_scale above 1).
+  scale_ = display_scale();
+  window_ = SDL_CreateWindow("Form1", scaled(kLeft), scaled(kTop), scaled(kWidth), scaled(kHeight),
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP);
   if (window_ == nullptr) {
     error = std::string("cannot create the window: ") + SDL_GetError();
@@ -53,8 +57,12 @@ void Window::show() {
   // SDL places the client area; the frame's own size is known only once the window is mapped.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left)) {
-    SDL_SetWindowPosition(window_, kLeft + left, kTop + top);
+    SDL_SetWindowPosition(window_, scaled(kLeft) + left, scaled(kTop) + top);
   }
+}
+
+int Window::scaled(int board_pixels) const {
+  return static_cast<int>(std::lround(board_pixels * scale_));
 }
 
 void Window::present(const uint32_t* frame) {

@@ -40,7 +40,10 @@ class Window {
   SDL_Window* sdl() const { return window_; }
 
  private:
+  int scaled(int board_pixels) const;
+
   SDL_Window* window_ = nullptr;
+  double scale_ = 1.0;
   SDL_Surface* frame_surface_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;

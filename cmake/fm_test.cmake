@@ -1,6 +1,8 @@
 # One test program per module: tests/<name>.cpp, linked with GoogleTest and the libraries given.
 # Its cases are found by running it (through CMAKE_CROSSCOMPILING_EMULATOR where one is set);
 # FM_TEST_LINK_OPTIONS adds a target's own link options (the browser's tests run under node).
+# The Windows build runs each program whole under Wine, after the emulator's set-up fixture,
+# instead of listing its tests at build time.
 include(GoogleTest)
 
 function(fm_test name)
@@ -10,5 +12,10 @@ function(fm_test name)
   target_compile_definitions(${name} PRIVATE
     FM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" FM_BUILD_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 120)
+  if(WIN32)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED emulator)
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} DISCOVERY_TIMEOUT 120)
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,11 @@ TEST(ArchiveLocation, DecisionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (const std::string why = testing::why_no_symbolic_links();
+        !why.empty() && c.in_work == Entry::dangling_link) {
+      std::printf("not run: %s: %s\n", c.name, why.c_str());
+      continue;
+    }
     TempDir root("archive_location_test");
     const fs::path work = root / "work";
     const fs::path program_dir = root / kProgramDir;
@@ -96,8 +102,9 @@ TEST(ArchiveLocation, DecisionTable) {
     }
     if (c.want == Pick::neither) {
       EXPECT_THAT(at.missing_note(),
-                  HasSubstr(c.program_dir_known ? "nor an installed one at " + installed.string()
-                                                : "cannot be told"))
+                  HasSubstr(c.program_dir_known
+                                ? "nor an installed one at " + installed.lexically_normal().string()
+                                : "cannot be told"))
           << "the message says where the installed archive should have been";
     } else {
       EXPECT_EQ(at.missing_note(), "") << "nothing to add when an archive was found";

@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/test_files.h"
 
@@ -57,6 +56,30 @@ TEST(Archive, MissingFileIsCreatedAsAnEmptyArchive) {
     EXPECT_TRUE(Archive::open_existing(path, Access::read_only, error))
         << "the created file must open again as an archive: " << error;
   }
+}
+
+// Folders named in any letters: the file is opened by its own name (on Windows, UTF-16 for the
+// file functions and UTF-8 for SQLite), and messages show the name in UTF-8.
+TEST(Archive, FoldersWithLettersBeyondAsciiWork) {
+  TempDir dir("archive_test");
+  const fs::path folder = dir.path() / fs::path(u8"Spielhalle Ü é 日本");
+  ASSERT_TRUE(fs::create_directory(folder)) << "the test folder could not be made";
+  const fs::path path = folder / "res.asdb";
+  std::string error;
+  make_archive(path, {{RecordKind::image, "a", "bytes"}});
+  auto archive = Archive::open_existing(path, Access::read_only, error);
+  ASSERT_TRUE(archive) << "the archive in that folder must open: " << error;
+  std::vector<Record> records;
+  ASSERT_TRUE(archive->read_all(records, error)) << error;
+  ASSERT_EQ(records.size(), 1u) << "the record written there comes back";
+  EXPECT_EQ(records[0].data, bytes_of("bytes")) << "and so do its bytes";
+  EXPECT_TRUE(fs::is_regular_file(path)) << "the file is where its name says, not renamed";
+
+  write_bytes(folder / "bad.asdb", bytes_of("hello"));
+  EXPECT_FALSE(Archive::open_existing(folder / "bad.asdb", Access::read_only, error));
+  const std::u8string name = fs::absolute(folder / "bad.asdb").u8string();
+  EXPECT_THAT(error, HasSubstr(std::string(name.begin(), name.end()) + ": "))
+      << "the message names the file in UTF-8";
 }
 
 TEST(Archive, RecordsComeBackInArchiveOrderAndByKind) {
@@ -186,7 +209,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
   fs::path foreign = dir / "foreign.db";
   {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8_name(foreign).c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE records(x); INSERT INTO records VALUES (1);", nullptr, nullptr,
                  nullptr);
     sqlite3_close(db);
@@ -195,7 +218,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
   write_bytes(wrong_version, good_bytes);
   {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(wrong_version.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(utf8_name(wrong_version).c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "PRAGMA user_version = 2;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
@@ -206,7 +229,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
     const char* name;
     fs::path path;
     std::optional<std::vector<uint8_t>> bytes;  // the file's content, written first
-    const char* reason;
+    std::string reason;
   };
   std::vector<uint8_t> random_bytes(3000);
   for (std::size_t i = 0; i < random_bytes.size(); ++i) {
@@ -230,7 +253,7 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
       {"missing file in a missing folder", dir / "nowhere" / "res.asdb", std::nullopt,
        "cannot create an empty archive there: No such file or directory"},
       {"missing file under a plain file", blocker / "res.asdb", std::nullopt,
-       "cannot create an empty archive there: Not a directory"},
+       "cannot create an empty archive there: " + testing::path_through_a_file_error()},
   };
   fs::create_directories(dir / "folder" / "res.asdb");
   for (const Case& c : cases) {
@@ -256,9 +279,8 @@ TEST(Archive, FilesThatAreNotArchivesAreRefusedAndLeftAlone) {
 }
 
 TEST(Archive, PermissionsThatForbidReadingOrCreating) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop root, so an unreadable "
-                    "file and a read-only folder cannot be made";
+  if (const std::string why = testing::why_permissions_cannot_forbid(); !why.empty()) {
+    GTEST_SKIP() << why;
   }
   TempDir dir("archive_test");
   fs::path unreadable = dir / "unreadable.asdb";

@@ -2,8 +2,8 @@
 // missing drivers.
 #include "board/sound.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,8 @@
 
 #include "board/cue_voice.h"
 #include "board/cues.h"
+#include "board/paths.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -135,11 +137,19 @@ std::string check_capture(const std::vector<uint8_t>& got, std::span<const uint8
   return "what played before the cue is not the beginning of the cue it cut off";
 }
 
+// SDL's disk audio driver, writing to `capture`. SDL reads its settings through SDL_getenv, and
+// SDL_setenv writes where that reads on every platform (Windows has no setenv).
+void use_disk_audio(const std::filesystem::path& capture) {
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE, in UTF-8.
+  SDL_setenv("SDL_DISKAUDIOFILE", board::utf8_name(capture).c_str(), 1);
+}
+
 class SdlSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     capture_ = std::filesystem::temp_directory_path() /
-               ("fm_sound_test_" + std::to_string(::getpid()) + ".raw");
+               ("fm_sound_test_" + std::to_string(board::testing::process_id()) + ".raw");
     std::filesystem::remove(capture_);
   }
   void TearDown() override { std::filesystem::remove(capture_); }
@@ -168,37 +178,38 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove(capture_);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE.
-    ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
-    std::vector<uint8_t> got;
+    use_disk_audio(capture_);
     {
       board::SdlSound sound;
       ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
-      if (c.first != nullptr) {
-        sound.play(c.first);
-        // Let the first cue be heard before the second request cuts it off.
-        auto silent = [](const std::vector<uint8_t>& v) {
-          return std::ranges::all_of(v, [](uint8_t x) { return x == kCueSilence; });
-        };
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline && silent(read_file(capture_))) {
+      // The capture is read only once the device is closed: SDL on Windows keeps the file it
+      // writes to itself until then. Its size can be asked at any time; the device writes one
+      // buffer (kBuffer samples) at a time, in real time.
+      auto written = [&] {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(capture_, ec);
+        return ec ? size_t{0} : static_cast<size_t>(n);
+      };
+      constexpr size_t kBuffer = 1024;
+      auto wait_for_bytes = [&](size_t n, std::chrono::seconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline && written() < n) {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+      };
+      if (c.first != nullptr) {
+        // Let the first cue be heard (two more buffers out after the request) before the
+        // second request cuts it off.
+        const size_t before = written();
+        sound.play(c.first);
+        wait_for_bytes(before + 2 * kBuffer, std::chrono::seconds(5));
       }
-      sound.play(c.second);
       // The disk driver writes in real time; wait until the cue and some silence are out.
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < deadline) {
-        got = read_file(capture_);
-        size_t at = find(got, c.whole);
-        if (at != std::string::npos && got.size() > at + c.whole.size() + 4096) {
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      const size_t before = written();
+      sound.play(c.second);
+      wait_for_bytes(before + c.whole.size() + 4 * kBuffer, std::chrono::seconds(10));
     }
-    got = read_file(capture_);
+    const std::vector<uint8_t> got = read_file(capture_);
     EXPECT_EQ(check_capture(got, c.cut, c.whole), "") << c.what;
   }
 }
@@ -207,8 +218,7 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
 // next request cuts it off (with 23 ms buffers most of them never did). R_2 and R_3 alternate,
 // so each one heard shows up as the start of its own samples.
 TEST_F(SdlSoundTest, EveryCueStartsBeforeTheNextRequest) {
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+  use_disk_audio(capture_);
   constexpr int kRequests = 12;
   constexpr size_t kHeard = 64;  // samples that show a cue began
   std::vector<uint8_t> got;
@@ -229,7 +239,8 @@ TEST_F(SdlSoundTest, EveryCueStartsBeforeTheNextRequest) {
   size_t from = 0;
   for (int i = 0; i < kRequests; ++i) {
     const std::span<const uint8_t> want = i % 2 == 0 ? r2 : r3;
-    auto it = std::search(got.begin() + static_cast<long>(from), got.end(), want.begin(), want.end());
+    auto it =
+        std::search(got.begin() + static_cast<long>(from), got.end(), want.begin(), want.end());
     if (it == got.end()) {
       break;
     }
@@ -243,38 +254,39 @@ TEST_F(SdlSoundTest, EveryCueStartsBeforeTheNextRequest) {
 // After a second of silence the sound device does nothing at all (the disk driver writes no
 // more), and the next cue still plays whole from its first sample.
 TEST_F(SdlSoundTest, SilenceCostsNothingAndTheNextCueStillPlays) {
-  ::setenv("SDL_AUDIODRIVER", "disk", 1);
-  ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+  use_disk_audio(capture_);
   const std::span<const uint8_t> r10 = board::cue_samples("R_10");  // 0.18 s
-  board::SdlSound sound;
-  ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
-  sound.play("R_10");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1700));
-  const auto quiet = std::filesystem::file_size(capture_);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  EXPECT_EQ(std::filesystem::file_size(capture_), quiet)
-      << "the sound device still runs after more than a second of silence";
-  sound.play("R_10");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::vector<uint8_t> got;
-  while (std::chrono::steady_clock::now() < deadline) {
-    got = read_file(capture_);
-    if (got.size() >= quiet && find(std::vector<uint8_t>(got.begin() + static_cast<long>(quiet), got.end()), r10) != std::string::npos) {
-      break;
+  std::uintmax_t quiet = 0;
+  {
+    board::SdlSound sound;
+    ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+    sound.play("R_10");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+    quiet = std::filesystem::file_size(capture_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(std::filesystem::file_size(capture_), quiet)
+        << "the sound device still runs after more than a second of silence";
+    sound.play("R_10");
+    // The capture is read once the device is closed (SDL on Windows holds the file until
+    // then); its size shows when the cue and a little more are out.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::filesystem::file_size(capture_) < quiet + r10.size() + 4096) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  const std::vector<uint8_t> got = read_file(capture_);
   ASSERT_GE(got.size(), quiet) << "the capture shrank";
   const std::vector<uint8_t> after(got.begin() + static_cast<long>(quiet), got.end());
   const size_t at = find(after, r10);
   ASSERT_NE(at, std::string::npos) << "the cue after the silence was not heard whole";
-  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(at),
-                          [](uint8_t v) { return v == kCueSilence; }))
-      << "only silence may come before the cue after the silence";
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(at), [](uint8_t v) {
+    return v == kCueSilence;
+  })) << "only silence may come before the cue after the silence";
 }
 
 TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {
-  ::setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
   testing::internal::CaptureStderr();
   {
     board::SdlSound sound;

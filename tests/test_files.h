@@ -2,7 +2,6 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +10,54 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "board/paths.h"
+
+// The few things the tests need of the system that POSIX and Windows spell differently:
+//   process_id()                     this process's id, for unique scratch names
+//   path_through_a_file_error()      what the system says of a path that goes through a plain
+//                                    file as if it were a folder
+//   why_no_symbolic_links()          why this run cannot make symbolic links ("" when it can)
+//   why_permissions_cannot_forbid()  why files cannot be made unreadable, nor folders
+//                                    read-only, for this run ("" when they can)
+#if defined(_WIN32)
+#include <process.h>
+
+namespace board::testing {
+inline long process_id() {
+  return _getpid();
+}
+inline std::string path_through_a_file_error() {
+  return "No such file or directory";
+}
+inline std::string why_no_symbolic_links() {
+  return "on Windows, making a symbolic link takes a privilege a test run does not have";
+}
+inline std::string why_permissions_cannot_forbid() {
+  return "on Windows, std::filesystem::permissions only sets the read-only attribute, which "
+         "neither stops reading nor creating files in a folder";
+}
+}  // namespace board::testing
+#else
+#include <unistd.h>
+
+namespace board::testing {
+inline long process_id() {
+  return getpid();
+}
+inline std::string path_through_a_file_error() {
+  return "Not a directory";
+}
+inline std::string why_no_symbolic_links() {
+  return "";
+}
+inline std::string why_permissions_cannot_forbid() {
+  return geteuid() == 0 ? "running as root: file permissions do not stop root, so an "
+                          "unreadable file and a read-only folder cannot be made"
+                        : "";
+}
+}  // namespace board::testing
+#endif
 
 namespace board::testing {
 
@@ -21,7 +68,7 @@ class TempDir {
     std::random_device rd;
     do {
       path_ = std::filesystem::temp_directory_path() /
-              ("fm_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+              ("fm_" + tag + "_" + std::to_string(process_id()) + "_" + std::to_string(rd()));
     } while (!std::filesystem::create_directory(path_));
   }
   ~TempDir() {
@@ -61,7 +108,8 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
 inline bool damage_record(const std::filesystem::path& archive, int64_t position,
                           const std::vector<uint8_t>& data) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(archive.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  bool ok =
+      sqlite3_open_v2(utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "UPDATE records SET data = ?1 WHERE position = ?2", -1, &s,
                                 nullptr) == SQLITE_OK;

@@ -2,7 +2,8 @@
 // PNG. The window tests compare the game's screenshots with these frames pixel by pixel.
 //
 // Usage: board-frame ARCHIVE OUT.png [FIELD=VALUE ...]
-//   FIELD: credits win lamp_pos odds_phase (both phases) bigsmall_pos mouse_x mouse_y,
+//   FIELD: credits win lamp_pos odds_phase (both phases) odds_phase_a odds_phase_b bigsmall_pos
+//          mouse_x mouse_y,
 //          bets=a,b,c,d,e,f,g,h. Start values apply to everything not given.
 #include <charconv>
 #include <cstdio>
@@ -55,6 +56,10 @@ bool apply(machine::MachineState& s, std::string_view arg) {
     s.lamp_pos = v;
   } else if (field == "odds_phase") {
     s.odds_phase_a = s.odds_phase_b = v;
+  } else if (field == "odds_phase_a") {
+    s.odds_phase_a = v;
+  } else if (field == "odds_phase_b") {
+    s.odds_phase_b = v;
   } else if (field == "bigsmall_pos") {
     s.bigsmall_pos = v;
   } else if (field == "mouse_x") {

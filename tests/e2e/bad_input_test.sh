@@ -5,7 +5,7 @@
 BUILD=$(cd "$1" && pwd) # the cases run in folders of their own
 source "$(dirname "$0")/lib.sh"
 
-ASDB=$BUILD/asdb
+ASDB=$TOOLS/asdb
 FAILURES=()
 CASE=""
 case_fail() {
@@ -53,9 +53,9 @@ head -c $((lamp_size / 2)) "$PARTS/1.image" >"$WORK/half.png"
 convert -size 5000x1 xc:red "png24:$WORK/huge.png"
 convert -size 400x600 "xc:#0000ff" "png24:$WORK/blue.png"
 DEJAVU=/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
-"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
+"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
   fail "mkfont could not make a font without the 7"
-"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
+"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
   fail "mkfont could not make a font without the space"
 
 # Builders, run inside the case's folder: add KIND KEY FILE appends a record to ./res.asdb;
@@ -166,16 +166,21 @@ HEADLESS_CASES=(
 # Root reads and writes past every permission, so the restricted cases then run as nobody; the
 # game must be reachable for nobody (the scratch folders are 0700, the build folder may be too).
 RUN_AS=()
-GAME=$BUILD/fruit-machine
-if [ "$(id -u)" -eq 0 ]; then
+GAME=("${GAME_CMD[@]}")
+if [ "$GAME_OS" = windows ]; then
+  # Wine runs a program in the prefix of the user who made it, so the cases that need another
+  # user are left out; Windows keeps its permissions in access lists, not in these bits.
+  note "Windows under Wine: the cases of a read-only folder and an unreadable file are not run"
+  RESTRICTED_RUNS=no
+elif [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv (util-linux) is needed to run cases as nobody"
   chmod 711 "$WORK"
   RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${RUN_AS[@]}" test -x "$GAME"; then
+  if ! "${RUN_AS[@]}" test -x "${GAME[0]}"; then
     mkdir -p "$WORK/bin"
     chmod 755 "$WORK/bin"
-    cp "$GAME" "$WORK/bin/fruit-machine"
-    GAME=$WORK/bin/fruit-machine
+    cp "${GAME[0]}" "$WORK/bin/fruit-machine"
+    GAME=("$WORK/bin/fruit-machine")
   fi
 fi
 mkdir -p "$WORK/cases" "$WORK/before" "$WORK/logs"
@@ -191,9 +196,10 @@ regex_quote() {
 data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
   "$BUILD/generated/install_layout.h")
 [ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
-installed=$(realpath -m "$(dirname "$(realpath "$GAME")")/$data_from_program/res.asdb")
+# (The program is the last word of the game's command: Wine's comes before it.)
+installed=$(realpath -m "$(dirname "$(realpath "${GAME[-1]}")")/$data_from_program/res.asdb")
 [ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
-none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$installed")"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$(game_path "$installed")")"
 
 # The folder must be as it was: the same names, each file byte for byte.
 check_unchanged() {
@@ -247,8 +253,11 @@ run_headless_case() {
     return
   }
   cp -a "$dir" "$before"
+  if [ "$restriction" != none ] && [ "${RESTRICTED_RUNS:-yes}" = no ]; then
+    return
+  fi
   local archive
-  archive=$(regex_quote "$(cd "$dir" && pwd -P)/res.asdb")
+  archive=$(regex_quote "$(game_path "$(cd "$dir" && pwd -P)/res.asdb")")
   pattern=${pattern//@LAMP@/${POSITION[1.image]}}
   pattern="fruit-machine: ${pattern//@ODDS@/${POSITION[-2.image]}}"
   pattern=${pattern//@A@/"$archive"}
@@ -264,7 +273,7 @@ run_headless_case() {
   (
     cd "$dir" || exit 99
     ulimit -c unlimited 2>/dev/null || true # a crash leaves a core file, caught as a stray file
-    exec "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$GAME"
+    exec "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "${GAME[@]}"
   ) 2>"$log" || status=$?
   chmod 755 "$dir"
   [ -f "$dir/res.asdb" ] && chmod 644 "$dir/res.asdb"
@@ -296,7 +305,7 @@ show_keys_case() {
     case_fail "no window captioned Form1 appeared"
     return
   }
-  "$BUILD/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
+  "$TOOLS/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
   convert "$WORK/keys-raw.png" -alpha off "png24:$WORK/keys.png"
   screen_is "$WORK/keys.png" ||
     case_fail "the first frame differs from the one composed from its archive: $SCREEN_DIFF pixels"
@@ -316,7 +325,7 @@ no_audio() {
   expect_frame "$WORK/start.png"
   screen_is "$WORK/start.png" ||
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
-  xdotool mousemove --window "$GAME_WIN" 300 570
+  point_at 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "the start button under the pointer differs in $SCREEN_DIFF pixels"
@@ -335,7 +344,7 @@ replaced_while_running() {
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
   head -c 8192 /dev/urandom >"$dir/res.asdb"
   cp "$dir/res.asdb" "$WORK/replaced.bin"
-  xdotool mousemove --window "$GAME_WIN" 300 570
+  point_at 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "after the archive was replaced, the lit start button differs in $SCREEN_DIFF pixels"
@@ -345,12 +354,62 @@ replaced_while_running() {
   cp "$WORK/replaced.bin" "$WORK/before/replaced-while-running/res.asdb"
 }
 
+# A bad archive on a display: the system's message box shows the message; a click on its
+# button closes it and the game ends with status 1. The box is Windows' own (drawn by Wine
+# here); its default button is the one framed in the focus colour.
+message_box() {
+  local dir=$1 ids box
+  GAME_WIN=""
+  (cd "$dir" && exec "${GAME_CMD[@]}") 2>"$GAME_LOG" &
+  GAME_PID=$!
+  ids=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" --name '^fruit-machine$') || {
+    case_fail "no message box captioned fruit-machine appeared"
+    return
+  }
+  box=${ids%%$'\n'*}
+  sleep 0.5
+  import -window "$box" "$WORK/box.png" 2>/dev/null || fail "screenshot of the box failed"
+  cp "$WORK/box.png" "${ARTIFACTS:-/tmp}/fm-message-box.png" 2>/dev/null || true
+  local colours geometry
+  colours=$(convert "$WORK/box.png" -format %k info:)
+  [ "$colours" -gt 8 ] || case_fail "the message box is blank ($colours colours)"
+  # The button: the bounding box of its focus frame (#3096FA), clicked in its middle.
+  geometry=$(convert "$WORK/box.png" -fill black +opaque '#3096FA' -fill white -opaque '#3096FA' \
+    -format '%@' info:)
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$geometry"
+  if [ "$w" -lt 20 ] || [ "$h" -lt 10 ]; then
+    case_fail "no button found in the message box (focus frame $geometry)"
+    return
+  fi
+  xdotool mousemove --window "$box" $((x + w / 2)) $((y + h / 2)) click 1
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  local status=0
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    case_fail "the game did not end when the box's button was clicked"
+    return
+  fi
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  [ "$status" = 1 ] || case_fail "after the box, exit status $status, not 1"
+}
+
 #   name | setup | check | stderr, every line (ERE; empty: nothing at all)
 DISPLAY_CASES=(
   'keys differing only in case, on screen|setup_keys_case|show_keys_case|'
   'no audio device|setup_real|no_audio|fruit-machine: no sound: .+'
   'replaced while running|setup_real|replaced_while_running|'
 )
+if [ "$GAME_OS" = windows ]; then
+  DISPLAY_CASES+=('random bytes, message box|setup_random|message_box|'\
+'fruit-machine: .+res\.asdb: not a fruit-machine archive \(not an SQLite 3 database\)')
+else
+  note "the message box on a display is checked for the Windows build; here the error cases" \
+    "run without a display, where the message goes to stderr alone"
+fi
 
 run_display_case() {
   local name setup check pattern

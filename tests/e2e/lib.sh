@@ -1,7 +1,33 @@
 # Shared helpers of the window tests: a private Xvfb display, the game in a scratch folder,
 # screenshots of its window and pixel comparisons with frames composed by board-frame.
-# Sourced by the test scripts; BUILD must point at the build folder.
+# Sourced by the test scripts; BUILD must point at the build folder (its res.asdb and cues/).
+#
+# The same scripts test the Windows build under Wine (tests/e2e/under_wine.sh sets these):
+#   GAME_CMD    the command that starts the game (default: $BUILD/fruit-machine)
+#   TOOLS       the folder of this machine's board-frame, asdb and mkfont (default: $BUILD)
+#   GAME_OS     windows when the game is a Windows program (paths it is given are Z:\...)
+#   GAME_DPI    the display's dots per inch the game sees (96 or 192; default 96): at 192 the
+#               window is twice as large in each direction and the frame scaled to fill it
 set -euo pipefail
+# (A script may set GAME_CMD as an array of its own before it starts a game.)
+read -r -a GAME_CMD <<<"${GAME_CMD:-$(cd "$BUILD" && pwd)/fruit-machine}"
+TOOLS=${TOOLS:-$BUILD}
+GAME_OS=${GAME_OS:-posix}
+GAME_DPI=${GAME_DPI:-96}
+case $GAME_DPI in
+  96) SCALE=1 ;;
+  192) SCALE=2 ;;
+  *) echo "FAIL: GAME_DPI is 96 or 192, not $GAME_DPI" >&2; exit 1 ;;
+esac
+
+# A file name as the game takes it: under Wine, drive Z: is this machine's root.
+game_path() {
+  if [ "$GAME_OS" = windows ]; then
+    echo "Z:${1//\//\\}"
+  else
+    echo "$1"
+  fi
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -21,8 +47,13 @@ trap cleanup EXIT
 
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_display() {
+  if [ "$GAME_OS" = windows ]; then
+    # A Wine server started by a run without a display keeps a desktop without one.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   exec 9>"$WORK/displayfd"
-  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/displayfd" ] && break
@@ -47,13 +78,24 @@ shot() {
 }
 
 # Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1,
-# from the archive FRAME_ARCHIVE (default: the build's).
+# from the archive FRAME_ARCHIVE (default: the build's), as large as the window shows it (each
+# board pixel SCALE x SCALE screen pixels, none blurred).
 expect_frame() {
   local out=$1
   shift
-  "$BUILD/board-frame" "${FRAME_ARCHIVE:-$BUILD/res.asdb}" "$WORK/expect-raw.png" "$@" ||
+  "$TOOLS/board-frame" "${FRAME_ARCHIVE:-$BUILD/res.asdb}" "$WORK/expect-raw.png" "$@" ||
     fail "board-frame failed"
-  convert "$WORK/expect-raw.png" -alpha off "png24:$out"
+  convert "$WORK/expect-raw.png" -alpha off -sample "$((100 * SCALE))%" "png24:$out"
+}
+
+# Moves the pointer to board pixel (X, Y) of the game window (xdotool counts screen pixels).
+point_at() {
+  xdotool mousemove --window "$GAME_WIN" -- "$(($1 * SCALE))" "$(($2 * SCALE))"
+}
+
+# Says where the platform under test differs from what the test asks of the others.
+note() {
+  echo "NOTE: $*"
 }
 
 # Number of pixels that differ between two pictures.
@@ -78,9 +120,7 @@ start_game_in() {
   shift
   GAME_LOG=${GAME_LOG:-$WORK/game.log}
   GAME_WIN=""
-  local cmd=("$BUILD/fruit-machine")
-  [ -n "${GAME_CMD+set}" ] && cmd=("${GAME_CMD[@]}")
-  (cd "$dir" && exec env "$@" "${cmd[@]}") 2>"$GAME_LOG" &
+  (cd "$dir" && exec env "$@" "${GAME_CMD[@]}") 2>"$GAME_LOG" &
   GAME_PID=$!
   # This game's own window only (a closed game's may linger a moment), and no pipe into head,
   # whose early exit would fail the search when it lists two.
@@ -92,11 +132,18 @@ start_game_in() {
   sleep 0.3
 }
 
-# Asks the game to end as a closing desktop would (SIGTERM, which SDL turns into a quit) and
-# waits for it; GAME_STATUS is its exit status, or "hung" when it was still there after 10 s.
+# Asks the game to end as a closing desktop would (SIGTERM, which SDL turns into a quit; Alt+F4
+# for a Windows program) and waits for it; GAME_STATUS is its exit status, or "hung" when it
+# was still there after 10 s.
 stop_game() {
   [ -n "$GAME_PID" ] || return 0
-  kill -TERM "$GAME_PID" 2>/dev/null || true
+  if [ "$GAME_OS" = windows ] && [ -n "$GAME_WIN" ]; then
+    # Wine ends a process on SIGTERM at once; Windows' own close is Alt+F4 on the window.
+    point_at 200 200
+    xdotool key alt+F4
+  else
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+  fi
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1

@@ -1,0 +1,20 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix-threads compilers, so
+# that std::thread and friends work). Used by the game's Windows build and its dependencies.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(FM_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${FM_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${FM_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${FM_MINGW}-windres)
+set(CMAKE_AR ${FM_MINGW}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${FM_MINGW}-gcc-ranlib-posix CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH /usr/${FM_MINGW} ${CMAKE_PREFIX_PATH})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Programs built here run on this machine through Wine (ctest, try_run).
+find_program(FM_WINE wine)
+if(FM_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_WINE})
+endif()

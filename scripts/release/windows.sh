@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the Windows program and packs dist/fruit-machine-VERSION-win64.zip: fruit-machine.exe,
+# res.asdb, a README for players and the licence texts of the libraries built into it (and of
+# the fonts its lettering comes from). VERSION
+# is the project's version as CMake has it.
+#
+#   bash scripts/release/windows.sh        # prints the zip's path
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+dir=${WINDOWS_BUILD_DIR:-build-windows}
+bash scripts/build_windows.sh >&2
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$dir/CMakeCache.txt")
+[ -n "$version" ] || { echo "release: no project version in $dir/CMakeCache.txt" >&2; exit 1; }
+prefix=$(sed -n 's/^FM_DEPS_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
+
+name=fruit-machine-$version-win64
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/$name/licenses"
+cp "$dir/fruit-machine.exe" "$dir/res.asdb" "$stage/$name/"
+x86_64-w64-mingw32-strip "$stage/$name/fruit-machine.exe"
+# Windows users read text files with CRLF line ends.
+sed 's/$/\r/' assets/windows/README.txt >"$stage/$name/README.txt"
+cp "$prefix"/licenses/* "$stage/$name/licenses/"
+# The meter and label lettering in res.asdb is rasterised from the DejaVu fonts.
+cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/$name/licenses/DejaVu-fonts.txt"
+for l in "$stage/$name"/licenses/*; do sed -i 's/\r\?$/\r/' "$l"; done
+
+mkdir -p dist
+out=$PWD/dist/$name.zip
+rm -f "$out"
+# Fixed times and order, so that the same build packs the same bytes.
+find "$stage/$name" -exec touch -d '2000-01-01 00:00:00' {} +
+(cd "$stage" && find "$name" -type f | LC_ALL=C sort | zip -q -X -9 "$out" -@)
+echo "$out"
