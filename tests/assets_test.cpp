@@ -38,9 +38,16 @@ std::vector<uint8_t> font_record(std::string_view chars, int spacing) {
 
 const std::string kDigitsAndSpace = "0123456789 ";
 
-// A one-pixel picture of colour `abgr`, so images can be told apart after loading.
-std::vector<uint8_t> picture(uint32_t abgr_colour) {
-  return encode_png(Image{1, 1, {abgr_colour}});
+// A picture of colour `abgr`, so images can be told apart after loading; one pixel unless a
+// size is given.
+std::vector<uint8_t> picture(uint32_t abgr_colour, int width = 1, int height = 1) {
+  return encode_png(
+      Image{width, height, std::vector<uint32_t>(std::size_t(width) * height, abgr_colour)});
+}
+
+// A picture of the size of the board's place for `key`.
+std::vector<uint8_t> board_picture(const BoardPicture& place, uint32_t abgr_colour) {
+  return picture(abgr_colour, place.width, place.height);
 }
 
 struct Item {
@@ -63,8 +70,8 @@ std::vector<Item> complete_board() {
   std::vector<Item> items;
   uint32_t colour = 0xFF000001;
   int font = 0;
-  for (std::string_view key : kBoardImageKeys) {
-    items.push_back({RecordKind::image, std::string(key), picture(colour++)});
+  for (const BoardPicture& place : kBoardPictures) {
+    items.push_back({RecordKind::image, std::string(place.key), board_picture(place, colour++)});
     if (font < 3) {
       items.push_back(
           {RecordKind::font, "font" + std::to_string(font), font_record(kDigitsAndSpace, font)});
@@ -103,7 +110,7 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   // A fourth font, images keyed without ".image" and in another case, all after the rest.
   items.push_back({RecordKind::font, "font3", font_record("0", 3)});
   items.push_back({RecordKind::image, "plain", picture(0xFFAA0000)});
-  items.push_back({RecordKind::image, "1.IMAGE", picture(0xFFBB0000)});
+  items.push_back({RecordKind::image, "1.IMAGE", board_picture(kBoardPictures[1], 0xFFBB0000)});
   items.push_back({RecordKind::font, "small2.image", font_record("7", 9)});
   make_archive(path, items);
   std::string error;
@@ -112,7 +119,8 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   EXPECT_EQ(check_board_needs(*assets), "") << "nothing is missing";
   EXPECT_EQ(assets->source, fs::absolute(path)) << "the assets know their archive";
   ASSERT_EQ(assets->fonts.size(), 5u) << "one font per font record, whatever its key";
-  ASSERT_EQ(assets->images.size(), 9u) << "one image per image record, whatever its key";
+  ASSERT_EQ(assets->images.size(), 7u)
+      << "only the first picture of each key the board draws is decoded and kept";
 
   for (int i = 0; i < 5; ++i) {
     const BitmapFont* font = assets->font(i);
@@ -129,13 +137,13 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   };
   const Case cases[] = {
       {"23ok1.image", 0xFF000001}, {"23OK1.IMAGE", 0xFF000001},  {"1.image", 0xFF000002},
-      {"1.Image", 0xFF000002},     {"small2.image", 0xFF000007}, {"plain", 0xFFAA0000},
-      {"PLAIN", 0xFFAA0000},       {"plain.image", 0},           {"font0", 0},
+      {"1.Image", 0xFF000002},     {"small2.image", 0xFF000007}, {"plain", 0},
+      {"PLAIN", 0},                {"plain.image", 0},           {"font0", 0},
   };
   for (const Case& c : cases) {
     const Image* image = assets->image(c.key);
     if (c.pixel == 0) {
-      EXPECT_EQ(image, nullptr) << c.key << ": no image record has this key";
+      EXPECT_EQ(image, nullptr) << c.key << ": no picture the board draws has this key";
       continue;
     }
     ASSERT_NE(image, nullptr) << c.key << ": must be found";
@@ -262,9 +270,12 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
   for (const Case& c : cases) {
     Assets assets;
     assets.source = "/x/res.asdb";
-    for (std::string_view key : kBoardImageKeys) {
-      if (std::find(c.drop.begin(), c.drop.end(), key) == c.drop.end()) {
-        assets.images.push_back({std::string(key), Image{1, 1, {0}}});
+    for (const BoardPicture& place : kBoardPictures) {
+      if (std::find(c.drop.begin(), c.drop.end(), place.key) == c.drop.end()) {
+        assets.images.push_back(
+            {std::string(place.key),
+             Image{place.width, place.height,
+                   std::vector<uint32_t>(std::size_t(place.width) * place.height)}});
       }
     }
     for (int i = 0; i < c.fonts; ++i) {
