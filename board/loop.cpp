@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,6 +18,8 @@
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
+#include "board/display.h"
+#include "board/error_window.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -139,13 +142,18 @@ int run_game() {
   auto trace_phase = [&](const char* what) {
     trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
   };
-  std::optional<Assets> assets = load_assets("res.asdb", error);
-  if (assets) {
-    error = check_board_needs(*assets);
-  }
+  std::optional<Assets> assets;
   std::optional<BoardArt> art;
-  if (error.empty()) {
-    art = find_board_art(*assets);
+  try {
+    assets = load_assets("res.asdb", error);
+    if (assets) {
+      error = check_board_needs(*assets);
+    }
+    if (error.empty()) {
+      art = find_board_art(*assets);
+    }
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to load the artwork";
   }
   if (!art) {
     report_error(error);
@@ -156,10 +164,11 @@ int run_game() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
   trace_phase("artwork loaded");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
+  if (!open_display(error)) {
+    std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
     return 1;
   }
+  std::string cannot_show;  // set when no frame can reach the screen
   {
     Window window;
     if (!window.create(error)) {
@@ -220,7 +229,11 @@ int run_game() {
           if (now - last_frame >= kMinFrameGapUs) {
             canvas.clear(0);
             AsphyreDevice1Render(canvas, *art, m.state);
-            window.present(canvas.pixels());
+            if (!window.present(canvas.pixels(), error)) {
+              cannot_show = "cannot show the board on this display: " + error;
+              running = false;
+              continue;
+            }
             if (frames == 0) {
               trace_phase("first frame presented");
             }
@@ -265,8 +278,11 @@ int run_game() {
       }
     }
   }
+  if (!cannot_show.empty()) {
+    report_error(cannot_show);
+  }
   SDL_Quit();
-  return 0;
+  return cannot_show.empty() ? 0 : 1;
 }
 
 }  // namespace board

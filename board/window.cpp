@@ -12,9 +12,7 @@ constexpr int kTop = 114;
 }  // namespace
 
 Window::~Window() {
-  if (frame_surface_ != nullptr) {
-    SDL_FreeSurface(frame_surface_);
-  }
+  presenter_.release();
   if (hand_ != nullptr) {
     SDL_FreeCursor(hand_);
   }
@@ -50,29 +48,8 @@ void Window::show() {
   }
 }
 
-void Window::present(const uint32_t* frame) {
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (target == nullptr) {
-    return;
-  }
-  if (frame_surface_ == nullptr || frame_surface_->pixels != frame) {
-    if (frame_surface_ != nullptr) {
-      SDL_FreeSurface(frame_surface_);
-    }
-    // The canvas only reads through this surface; SDL's API just wants a non-const pointer.
-    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(frame), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (frame_surface_ == nullptr) {
-      return;
-    }
-    SDL_SetSurfaceBlendMode(frame_surface_, SDL_BLENDMODE_NONE);
-  }
-  if (target->w == kWidth && target->h == kHeight) {
-    SDL_BlitSurface(frame_surface_, nullptr, target, nullptr);
-  } else {
-    SDL_BlitScaled(frame_surface_, nullptr, target, nullptr);
-  }
-  SDL_UpdateWindowSurface(window_);
+bool Window::present(const uint32_t* frame, std::string& error) {
+  return presenter_.present(window_, frame, kWidth, kHeight, error);
 }
 
 void Window::set_caption(std::string_view text) {
@@ -119,12 +96,6 @@ double Window::scale_y() const {
   int w = kWidth, h = kHeight;
   SDL_GetWindowSize(window_, &w, &h);
   return h > 0 ? double(kHeight) / h : 1.0;
-}
-
-void report_error(const std::string& text) {
-  std::fprintf(stderr, "fruit-machine: %s\n", text.c_str());
-  // Without a display the box cannot show; stderr has said it already.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fruit-machine", text.c_str(), nullptr);
 }
 
 }  // namespace board

@@ -176,6 +176,11 @@ TEST(Assets, LoadStopsAtTheFirstBadRecordAndLeavesTheFileAlone) {
        {{RecordKind::image, "-2.image", huge}},
        0,
        "record 1 (\"-2.image\", image): the PNG picture claims 100000 x 100000 pixels"},
+      {"picture one pixel wider than the board",
+       {{RecordKind::image, "unused", picture(1, 401, 1)}},
+       0,
+       "record 1 (\"unused\", image): the PNG picture claims 401 x 1 pixels; the board uses "
+       "none larger than 400 x 600"},
       {"font record cut short",
        {{RecordKind::image, "ok", picture(1)}, {RecordKind::font, "digits", cut_font}},
        0,
@@ -199,6 +204,29 @@ TEST(Assets, LoadStopsAtTheFirstBadRecordAndLeavesTheFileAlone) {
         << c.name << ": the message names the archive, the record and the reason";
     EXPECT_EQ(read_bytes(path), before) << c.name << ": a failed load must not change the file";
   }
+}
+
+TEST(Assets, OnlyThePicturesTheBoardDrawsAreDecoded) {
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  std::vector<Item> items = complete_board();
+  // Whole PNG headers over cut picture data: only a decode finds the fault.
+  std::vector<uint8_t> cut = picture(0xFF00FF00, 40, 40);
+  cut.resize(cut.size() - 20);
+  items.push_back({RecordKind::image, "not drawn", cut});
+  items.push_back({RecordKind::image, "23OK1.IMAGE", cut});  // a later record of a drawn key
+  make_archive(path, items);
+  std::string error;
+  auto assets = load_assets(path, error);
+  ASSERT_TRUE(assets) << "pictures the board never draws are not decoded: " << error;
+  EXPECT_EQ(check_board_needs(*assets), "") << "the board has all it draws";
+
+  items.insert(items.begin(), {RecordKind::image, "-1.image", cut});
+  fs::path first = dir / "first.asdb";
+  make_archive(first, items);
+  EXPECT_FALSE(load_assets(first, error)) << "a drawn picture that does not decode is refused";
+  EXPECT_THAT(error, HasSubstr(": record 1 (\"-1.image\", image): the PNG picture does not decode"))
+      << "the message names the drawn record";
 }
 
 TEST(Assets, FilesThatAreNotArchivesFailTheLoadUntouched) {
@@ -241,6 +269,7 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
     std::vector<std::string_view> drop;  // board keys left out
     std::vector<std::string> expected;
     std::vector<std::string> absent;
+    std::vector<std::string_view> one_pixel = {};  // board keys given a 1 x 1 picture
   };
   const Case cases[] = {
       {"all there", 3, kDigitsAndSpace, {}, {}, {}},
@@ -260,6 +289,21 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
        {"-1.image"},
        {"the archive lacks the image \"-1.image\""},
        {"fonts", "\"1.image\""}},
+      {"one picture of one pixel",
+       3,
+       kDigitsAndSpace,
+       {},
+       {"the picture \"23ok1.image\" is 1 x 1 pixels, not the 400 x 600 of its place on the board"},
+       {"lacks"},
+       {"23ok1.image"}},
+      {"two pictures of the wrong size",
+       3,
+       kDigitsAndSpace,
+       {},
+       {"the picture \"1.image\" is 1 x 1 pixels, not the 48 x 48 of its place on the board; "
+        "the picture \"small2.image\" is 1 x 1 pixels, not the 57 x 30"},
+       {"23ok1"},
+       {"small2.image", "1.image"}},
       {"two images and the fonts",
        0,
        "",
@@ -271,11 +315,12 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
     Assets assets;
     assets.source = "/x/res.asdb";
     for (const BoardPicture& place : kBoardPictures) {
+      bool tiny = std::find(c.one_pixel.begin(), c.one_pixel.end(), place.key) != c.one_pixel.end();
+      int w = tiny ? 1 : place.width;
+      int h = tiny ? 1 : place.height;
       if (std::find(c.drop.begin(), c.drop.end(), place.key) == c.drop.end()) {
         assets.images.push_back(
-            {std::string(place.key),
-             Image{place.width, place.height,
-                   std::vector<uint32_t>(std::size_t(place.width) * place.height)}});
+            {std::string(place.key), Image{w, h, std::vector<uint32_t>(std::size_t(w) * h)}});
       }
     }
     for (int i = 0; i < c.fonts; ++i) {
