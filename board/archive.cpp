@@ -206,9 +206,9 @@ bool check_schema(sqlite3* db, const fs::path& path, std::string& error) {
     if (type == "table" && name == "records" && column_text(s.get(), 2) == kTable) {
       ours = true;
     } else if (why.empty()) {
-      why = name == "records" ? "its \"records\" is a " + type + " not laid out as the archive's table"
-                              : "it holds a " + type + " " + quote_key(name) +
-                                    " besides the table of records";
+      why = name == "records"
+                ? "its \"records\" is a " + type + " not laid out as the archive's table"
+                : "it holds a " + type + " " + quote_key(name) + " besides the table of records";
     }
   }
   if (rc != SQLITE_DONE) {

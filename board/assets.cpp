@@ -139,8 +139,8 @@ std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std
     }
     return assets;
   } catch (const std::bad_alloc&) {
-    error = printable(resolve_path(archive_path).string()) +
-            ": not enough memory to load the archive";
+    error =
+        printable(resolve_path(archive_path).string()) + ": not enough memory to load the archive";
     return std::nullopt;
   }
 }

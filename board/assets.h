@@ -23,8 +23,8 @@ struct NamedFont {
 };
 
 struct Assets {
-  std::filesystem::path source;  // the archive's absolute path, for messages
-  std::vector<NamedFont> fonts;  // in the order of the archive's font records
+  std::filesystem::path source;    // the archive's absolute path, for messages
+  std::vector<NamedFont> fonts;    // in the order of the archive's font records
   std::vector<NamedImage> images;  // only the pictures the board draws, each key's first record
 
   // The first image in list order whose key matches, ASCII case ignored; null when none does.
@@ -40,10 +40,10 @@ struct BoardPicture {
   int width;
   int height;
 };
-inline constexpr BoardPicture kBoardPictures[] = {
-    {"23ok1.image", 400, 600}, {"1.image", 48, 48},     {"-2.image", 42, 30},
-    {"-1.image", 40, 31},      {"start4.image", 111, 35}, {"big2.image", 61, 30},
-    {"small2.image", 57, 30}};
+inline constexpr BoardPicture kBoardPictures[] = {{"23ok1.image", 400, 600}, {"1.image", 48, 48},
+                                                  {"-2.image", 42, 30},      {"-1.image", 40, 31},
+                                                  {"start4.image", 111, 35}, {"big2.image", 61, 30},
+                                                  {"small2.image", 57, 30}};
 inline constexpr int kBoardFontIndex = 2;
 // No picture can be of use when it is larger than the board.
 inline constexpr int kMaxBoardPictureWidth = 400;

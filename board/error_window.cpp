@@ -34,10 +34,10 @@ constexpr int kBoxCharWidth = 9;
 const BitmapFont* message_font() {
   static const std::optional<BitmapFont> font = [] {
     std::string why;
-    return parse_font(std::span<const uint8_t>(fm_message_font,
-                                               static_cast<std::size_t>(fm_message_font_end -
-                                                                        fm_message_font)),
-                      why);
+    return parse_font(
+        std::span<const uint8_t>(fm_message_font,
+                                 static_cast<std::size_t>(fm_message_font_end - fm_message_font)),
+        why);
   }();
   return font ? &*font : nullptr;
 }
@@ -160,16 +160,16 @@ void report_error(const std::string& text) {
   }
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &screen);
-  std::vector<std::string> lines =
-      wrap_text(text, screen.w * 3 / 4, [](std::string_view s) {
-        return static_cast<int>(s.size()) * kBoxCharWidth;
-      });
+  std::vector<std::string> lines = wrap_text(text, screen.w * 3 / 4, [](std::string_view s) {
+    return static_cast<int>(s.size()) * kBoxCharWidth;
+  });
   std::string wrapped;
   for (const std::string& line : lines) {
     wrapped += (wrapped.empty() ? "" : "\n") + line;
   }
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, wrapped.c_str(), nullptr) != 0) {
-    show_own_window(text, screen);
+    // Without a window manager the window has no title bar to say whose message it is.
+    show_own_window("fruit-machine: " + text, screen);
   }
   if (started_here) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

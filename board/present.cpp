@@ -39,8 +39,7 @@ bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int wid
     }
     return true;
   }
-  if (frame_ == nullptr || frame_->pixels != pixels || frame_->w != width ||
-      frame_->h != height) {
+  if (frame_ == nullptr || frame_->pixels != pixels || frame_->w != width || frame_->h != height) {
     if (frame_ != nullptr) {
       SDL_FreeSurface(frame_);
     }
@@ -63,8 +62,8 @@ bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int wid
   return true;
 }
 
-bool FramePresenter::present_through_renderer(SDL_Window* window, const uint32_t* pixels,
-                                              int width, int height, std::string& error) {
+bool FramePresenter::present_through_renderer(SDL_Window* window, const uint32_t* pixels, int width,
+                                              int height, std::string& error) {
   if (renderer_ == nullptr) {
     renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (renderer_ == nullptr) {
@@ -76,8 +75,8 @@ bool FramePresenter::present_through_renderer(SDL_Window* window, const uint32_t
     if (texture_ != nullptr) {
       SDL_DestroyTexture(texture_);
     }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
     if (texture_ == nullptr) {
       error = SDL_GetError();
       return false;

@@ -27,8 +27,8 @@ class FramePresenter {
   void release();
 
  private:
-  bool present_through_renderer(SDL_Window* window, const uint32_t* pixels, int width,
-                                int height, std::string& error);
+  bool present_through_renderer(SDL_Window* window, const uint32_t* pixels, int width, int height,
+                                std::string& error);
 
   SDL_Surface* frame_ = nullptr;  // wraps the caller's pixels for the surface path
   SDL_Renderer* renderer_ = nullptr;

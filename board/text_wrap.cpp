@@ -55,13 +55,15 @@ void wrap_paragraph(std::string_view text, int max_width, const TextMeasure& mea
 
 }  // namespace
 
-std::vector<std::string> wrap_text(std::string_view text, int max_width, const TextMeasure& measure) {
+std::vector<std::string> wrap_text(std::string_view text, int max_width,
+                                   const TextMeasure& measure) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (true) {
     std::size_t end = text.find('\n', at);
-    wrap_paragraph(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at),
-                   max_width, measure, lines);
+    wrap_paragraph(
+        text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at),
+        max_width, measure, lines);
     if (end == std::string_view::npos) {
       break;
     }

@@ -345,15 +345,14 @@ TEST(Archive, SchemasThatAreNotOursAreRefusedBeforeAnyRecordIsRead) {
     const char* reason;
   };
   const Case cases[] = {
-      {"records is an endless view",
-       "DROP TABLE records; CREATE VIEW records AS " + endless,
-       "not a fruit-machine archive: its \"records\" is a view not laid out as the archive's table"},
+      {"records is an endless view", "DROP TABLE records; CREATE VIEW records AS " + endless,
+       "not a fruit-machine archive: its \"records\" is a view not laid out as the archive's "
+       "table"},
       {"records without its primary key",
        "DROP TABLE records; CREATE TABLE records(position INTEGER, kind TEXT, key TEXT, "
        "data BLOB, checksum INTEGER)",
        "its \"records\" is a table not laid out"},
-      {"a trigger beside the table",
-       "CREATE TRIGGER t AFTER INSERT ON records BEGIN SELECT 1; END",
+      {"a trigger beside the table", "CREATE TRIGGER t AFTER INSERT ON records BEGIN SELECT 1; END",
        "it holds a trigger \"t\" besides the table of records"},
       {"an index beside the table", "CREATE INDEX k ON records(key)",
        "it holds a index \"k\" besides"},
@@ -371,7 +370,7 @@ TEST(Archive, SchemasThatAreNotOursAreRefusedBeforeAnyRecordIsRead) {
       EXPECT_FALSE(Archive::open_existing(path, access, error)) << c.name << ": must be refused";
       EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
           << c.name << ": the refusal must not run the schema's queries";
-      EXPECT_THAT(error, HasSubstr(fs::absolute(path).string() + ": " ))
+      EXPECT_THAT(error, HasSubstr(fs::absolute(path).string() + ": "))
           << c.name << ": names the file";
       EXPECT_THAT(error, HasSubstr(c.reason)) << c.name << ": says what is wrong";
     }

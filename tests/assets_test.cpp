@@ -136,9 +136,15 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
     uint32_t pixel;  // 0: no image must be found
   };
   const Case cases[] = {
-      {"23ok1.image", 0xFF000001}, {"23OK1.IMAGE", 0xFF000001},  {"1.image", 0xFF000002},
-      {"1.Image", 0xFF000002},     {"small2.image", 0xFF000007}, {"plain", 0},
-      {"PLAIN", 0},                {"plain.image", 0},           {"font0", 0},
+      {"23ok1.image", 0xFF000001},
+      {"23OK1.IMAGE", 0xFF000001},
+      {"1.image", 0xFF000002},
+      {"1.Image", 0xFF000002},
+      {"small2.image", 0xFF000007},
+      {"plain", 0},
+      {"PLAIN", 0},
+      {"plain.image", 0},
+      {"font0", 0},
   };
   for (const Case& c : cases) {
     const Image* image = assets->image(c.key);

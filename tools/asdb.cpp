@@ -58,7 +58,6 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
 
-
 int usage_error(const std::string& why) {
   std::fprintf(stderr, "asdb: %s\n%s", printable(why).c_str(), kUsage);
   return 2;
@@ -110,8 +109,8 @@ std::string load_fault(RecordKind kind, std::span<const uint8_t> data) {
     return board::parse_font(data, why) ? std::string() : why;
   }
   auto image = board::decode_png(data, why);
-  if (image &&
-      (image->width > board::kMaxBoardPictureWidth || image->height > board::kMaxBoardPictureHeight)) {
+  if (image && (image->width > board::kMaxBoardPictureWidth ||
+                image->height > board::kMaxBoardPictureHeight)) {
     why = "the PNG picture is " + std::to_string(image->width) + " x " +
           std::to_string(image->height) + " pixels; the board uses none larger than " +
           std::to_string(board::kMaxBoardPictureWidth) + " x " +
