@@ -630,20 +630,8 @@ error_box() {
   else
     case_fail "no window named fruit-machine appeared"
   fi
-  local status=hung
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$GAME_PID" 2>/dev/null; then
-    kill -KILL "$GAME_PID" 2>/dev/null || true
-    wait "$GAME_PID" 2>/dev/null || true
-  else
-    status=0
-    wait "$GAME_PID" 2>/dev/null || status=$?
-  fi
-  GAME_PID=""
-  [ "$status" = 1 ] || case_fail "after a click on the box: exit status $status, not 1"
+  wait_game
+  [ "$GAME_STATUS" = 1 ] || case_fail "after a click on the box: exit status $GAME_STATUS, not 1"
   if grep -q '^start-up: first frame presented' "$trace"; then
     case_fail "the trace tells of a frame presented"
   fi

@@ -103,6 +103,11 @@ start_game_in() {
 stop_game() {
   [ -n "$GAME_PID" ] || return 0
   kill -TERM "$GAME_PID" 2>/dev/null || true
+  wait_game
+}
+
+# Waits up to 10 s for the game to end by itself (killing it after that); GAME_STATUS as above.
+wait_game() {
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
