@@ -208,7 +208,8 @@ bool check_schema(sqlite3* db, const fs::path& path, std::string& error) {
     } else if (why.empty()) {
       why = name == "records"
                 ? "its \"records\" is a " + type + " not laid out as the archive's table"
-                : "it holds a " + type + " " + quote_key(name) + " besides the table of records";
+                : "it holds " + std::string(type == "index" ? "an " : "a ") + type + " " +
+                      quote_key(name) + " besides the table of records";
     }
   }
   if (rc != SQLITE_DONE) {

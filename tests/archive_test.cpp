@@ -355,7 +355,7 @@ TEST(Archive, SchemasThatAreNotOursAreRefusedBeforeAnyRecordIsRead) {
       {"a trigger beside the table", "CREATE TRIGGER t AFTER INSERT ON records BEGIN SELECT 1; END",
        "it holds a trigger \"t\" besides the table of records"},
       {"an index beside the table", "CREATE INDEX k ON records(key)",
-       "it holds a index \"k\" besides"},
+       "it holds an index \"k\" besides"},
       {"no table at all", "DROP TABLE records", "it has no table of records"},
   };
   int n = 0;

@@ -546,10 +546,14 @@ replaced_while_running() {
 # On a screen of depth $2 (its own Xvfb) the board shows, near enough to the composed frame
 # for the screen's colours, and the trace tells of a presented frame.
 board_at_depth() {
-  local dir=$1 depth=$2 main_display=$DISPLAY log=$GAME_LOG
+  local dir=$1 depth=$2 main_display=$DISPLAY log=$GAME_LOG extra=()
   start_display "$depth"
   GAME_LOG=$WORK/logs/depth-$depth.trace
-  if start_game_in "$dir" SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1; then
+  # At 30 bits the frames go through OpenGL. Mesa's driver is unloaded before LeakSanitizer
+  # looks, so what it keeps shows as leaks of an unknown module that no suppression can name;
+  # whatever SDL keeps for our renderer is suppressed with libSDL2 anyway.
+  [ "$SANITIZED" = yes ] && [ "$depth" = 30 ] && extra=(ASAN_OPTIONS=detect_leaks=0)
+  if start_game_in "$dir" SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 "${extra[@]}"; then
     expect_frame "$WORK/start.png"
     local differ=""
     for _ in $(seq 40); do
@@ -597,7 +601,8 @@ find_box() {
 
 # The game's error on a 1024 x 768 screen of depth $2 whose X server has the font path $3
 # ("default": its own): a window lies wholly on the screen, holds the message's text pixels
-# (of a paper of colour $4, when one is given), a click on it (where SDL's box has its button)
+# (on paper of colour $4 when one is given, of any other colour for "!colour"), a click on it
+# (where SDL's box has its button)
 # closes it, and the game exits with status 1. The trace never tells of a presented frame.
 error_box() {
   local dir=$1 depth=$2 fonts=$3 paper=${4:-} main_display=$DISPLAY log=$GAME_LOG
@@ -623,7 +628,9 @@ error_box() {
     local text_pixels=$((BOX_W * text_h - most))
     [ "$text_pixels" -ge 500 ] ||
       case_fail "the box holds only $text_pixels pixels of text: $top"
-    if [ -n "$paper" ] && [[ "$top" != *"$paper"* ]]; then
+    if [[ "$paper" == !* ]] && [[ "$top" == *"${paper#!}"* ]]; then
+      case_fail "the box is not SDL's: its paper is ${paper#!}"
+    elif [ -n "$paper" ] && [[ "$paper" != !* ]] && [[ "$top" != *"$paper"* ]]; then
       case_fail "the box is not the game's own window on $paper paper: $top"
     fi
     xdotool mousemove --window "$BOX_ID" $((BOX_W / 2)) $((BOX_H - 25)) click 1
@@ -651,7 +658,7 @@ DISPLAY_CASES=(
   'a 30-bit screen|setup_real|board_at_depth 30|'
   'an 8-bit screen: nothing can show the board|setup_real|error_box 8 default|'\
 'fruit-machine: cannot show the board on this display: .+'
-  'error box with X core fonts|setup_missing|error_box 24 default|'"$MISSING"
+  'error box with X core fonts: SDL box|setup_missing|error_box 24 default !#FFFFFF|'"$MISSING"
   'error box without X core fonts|setup_missing|error_box 24 built-ins #FFFFFF|'"$MISSING"
 )
 
