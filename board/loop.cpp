@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "board/archive.h"
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
@@ -153,7 +154,7 @@ int run_game() {
       art = find_board_art(*assets);
     }
   } catch (const std::bad_alloc&) {
-    error = "not enough memory to load the artwork";
+    error = printable(resolve_path("res.asdb").string()) + ": not enough memory to load it";
   }
   if (!art) {
     report_error(error);

@@ -4,8 +4,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "board/archive.h"
 #include "board/png_image.h"
@@ -233,6 +237,45 @@ TEST(Assets, OnlyThePicturesTheBoardDrawsAreDecoded) {
   EXPECT_FALSE(load_assets(first, error)) << "a drawn picture that does not decode is refused";
   EXPECT_THAT(error, HasSubstr(": record 1 (\"-1.image\", image): the PNG picture does not decode"))
       << "the message names the drawn record";
+}
+
+// The process's address space now, in bytes, from /proc/self/statm.
+std::size_t address_space_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(Assets, RunningOutOfMemoryIsReportedLikeAnyOtherFault) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; no limit can be set";
+#else
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  make_archive(path, complete_board());
+  // In a child whose address space may grow by only a little: decoding the 400 x 600 board
+  // needs more, and that must end in the load's own message, not in std::terminate.
+  pid_t child = fork();
+  ASSERT_GE(child, 0) << "fork failed";
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = address_space_bytes() + 256 * 1024;
+    setrlimit(RLIMIT_AS, &limit);
+    std::string error;
+    bool loaded = load_assets(path, error).has_value();
+    bool said = error.find("not enough memory") != std::string::npos &&
+                error.find(fs::absolute(path).string() + ": ") == 0;
+    _exit(loaded ? 2 : said ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load died instead of reporting (signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the load cannot have succeeded in so little memory";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "the message must name the archive and say that memory ran out";
+#endif
 }
 
 TEST(Assets, FilesThatAreNotArchivesFailTheLoadUntouched) {

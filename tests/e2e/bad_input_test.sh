@@ -6,6 +6,9 @@
 BUILD=$(cd "$1" && pwd) # the cases run in folders of their own
 source "$(dirname "$0")/lib.sh"
 
+# A command failing where the script does not expect it ends the run; say where.
+trap 'echo "bad_input_test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+
 ASDB=$BUILD/asdb
 FAILURES=()
 CASE=""
@@ -408,7 +411,7 @@ check_run() {
 
 # The game's own build with AddressSanitizer cannot run in a small address space at all.
 SANITIZED=no
-ldd "$GAME" 2>/dev/null | grep -q libasan && SANITIZED=yes
+ldd "$GAME" 2>/dev/null | grep libasan >/dev/null && SANITIZED=yes # grep -q could end ldd early
 
 run_headless_case() {
   local name setup restriction command want_status pattern after
@@ -575,7 +578,7 @@ than its colours explain"
   fi
   grep '^fruit-machine: ' "$GAME_LOG" >"$log" || true
   GAME_LOG=$log
-  kill "$XVFB_PID"
+  kill "$XVFB_PID" 2>/dev/null || true
   export DISPLAY=$main_display
 }
 
@@ -623,7 +626,8 @@ error_box() {
     local text_h=$((BOX_H - 50)) top
     convert "$WORK/box-raw.png" -alpha off -crop "${BOX_W}x$text_h+0+0" +repage \
       "$WORK/box-text.png"
-    top=$(convert "$WORK/box-text.png" -format %c histogram:info:- | sort -rn | head -n1)
+    # sed reads to the end: a reader that stops early would end sort by SIGPIPE.
+    top=$(convert "$WORK/box-text.png" -format %c histogram:info:- | sort -rn | sed -n 1p)
     local most=${top%%:*}
     local text_pixels=$((BOX_W * text_h - most))
     [ "$text_pixels" -ge 500 ] ||
@@ -643,7 +647,7 @@ error_box() {
     case_fail "the trace tells of a frame presented"
   fi
   grep '^fruit-machine: ' "$trace" >"$log" || true
-  kill "$XVFB_PID"
+  kill "$XVFB_PID" 2>/dev/null || true
   export DISPLAY=$main_display
 }
 
