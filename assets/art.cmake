@@ -71,4 +71,4 @@ add_custom_command(
 
 add_custom_target(board_archive ALL DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
 add_dependencies(fruit-machine board_archive)
-install(FILES ${PROJECT_BINARY_DIR}/res.asdb DESTINATION ${CMAKE_INSTALL_DATADIR}/fruit-machine)
+install(FILES ${PROJECT_BINARY_DIR}/res.asdb DESTINATION ${FM_INSTALL_DATADIR})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the game's figures side by side with their baselines, in one run, under Xvfb:
 #   start to first presented frame and peak memory, against a bare SDL program that opens a
-#   400 x 600 window and presents once; CPU while idle for 5 s; how closely the lamp run's ticks
-#   keep their deadlines in the real loop; one frame compose against a plain frame copy.
+#   400 x 600 window and presents once; CPU and wake-ups while idle for 5 s; how closely the lamp
+#   run's ticks keep their deadlines in the real loop; how soon each cue starts sounding; one
+#   frame compose against a plain frame copy.
 # Usage: bench/figures.sh [BUILD_DIR]   (default build/). Prints a Markdown table.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,9 +26,16 @@ gl_kib=$(peak_kib "$BUILD/bench/bare_window")
 bare_kib=$(peak_kib "$BUILD/bench/bare_window" --software)
 game_kib=$(FRUIT_MACHINE_QUIT_AFTER_FRAMES=1 peak_kib "$BUILD/fruit-machine")
 
-# 3. CPU while idle: five seconds with nothing happening, read from the scheduler's own count.
-start_game
-sleep 1
+# 3. CPU and wake-ups while idle: five seconds with nothing happening (after the start-up cue
+#    and the second of silence after which the sound sleeps), read from the scheduler's counts.
+#    Sound goes through SDL's disk driver, which writes in real time like a device.
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw"
+sleep 2.5
+# Context switches of every thread of the game: each is a wake-up or a preemption.
+switches() {
+  cat /proc/"$GAME_PID"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}'
+}
+switches_before=$(switches)
 # The window thread alone, and every thread (SDL's audio thread wakes for each buffer).
 main_ns() { awk '{print $1}' /proc/"$GAME_PID"/schedstat; }
 all_ns() { cat /proc/"$GAME_PID"/task/*/schedstat | awk '{s += $1} END {print s}'; }
@@ -36,12 +44,15 @@ all_before=$(all_ns)
 sleep 5
 idle_main=$(awk -v a="$main_before" -v b="$(main_ns)" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
 idle_all=$(awk -v a="$all_before" -v b="$(all_ns)" 'BEGIN {printf "%.3f", (b - a) / 5e9 * 100}')
+wakeups=$(awk -v a="$switches_before" -v b="$(switches)" 'BEGIN {printf "%.1f", (b - a) / 5}')
+idle_lines=$(wc -l <"$GAME_LOG")
 
 # 4. A lamp run driven by the pointer: two bets on slot 8, then start; every tick's lateness
 #    against its deadline, and the run's length against the sum of its gaps.
 xdotool mousemove --window "$GAME_WIN" 360 520
 xdotool click 5 click 5
 xdotool mousemove --window "$GAME_WIN" 320 570
+sleep 0.5  # the bet's cue is out before the run's lines are counted
 lines_before=$(wc -l <"$GAME_LOG")
 xdotool click 1
 # The run is over when at least 47 ticks came and none for a second (its longest gap is 551 ms).
@@ -54,6 +65,13 @@ for _ in $(seq 20); do
 done
 ticks=$(tail -n +"$lines_before" "$GAME_LOG" | grep '^tick Timer1' || true)
 [ -n "$ticks" ] || fail "no lamp run ticks were traced"
+# Cue latency, request to first sample handed to the device (the trace's cue-start lines): the
+# first cue after the silence (the first bet's), and the worst of the lamp run's.
+first_latency=$(tail -n +"$((idle_lines + 1))" "$GAME_LOG" | awk '/^cue-start/ {printf "%.2f", $4 / 1000; exit}')
+run_latency=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | awk '/^cue-start/ {l = $4 / 1000; if (l > m) m = l; n++}
+  END {printf "%.2f %d", m, n}')
+read -r worst_latency run_cues <<<"$run_latency"
+run_requests=$(tail -n +"$((lines_before + 1))" "$GAME_LOG" | grep -c '^cue ' || true)
 read -r n mean_err max_err last_err < <(awk '{e = ($6 - $4) / 1000; s += e; if (e > m) m = e; n++; last = e}
   END {printf "%d %.3f %.3f %.3f\n", n, s / n, m, last}' <<<"$ticks")
 
@@ -69,6 +87,8 @@ cat <<TABLE
 | peak memory | $((game_kib / 1024)) MiB | bare SDL window, window surface: $((bare_kib / 1024)) MiB | $(awk -v a="$game_kib" -v b="$bare_kib" 'BEGIN {printf "%+.1f MiB (goal +15 MiB)", (a - b) / 1024}') |
 | peak memory | | bare SDL window, SDL's default path: $((gl_kib / 1024)) MiB | |
 | CPU while idle for 5 s | ${idle_all} % of a core (window thread ${idle_main} %) | | goal under 0.5 % |
+| wake-ups while idle (all threads, 5 s) | ${wakeups} a second | | goal 0 |
+| cue latency, request to first sample | first after silence ${first_latency} ms; lamp run worst ${worst_latency} ms (${run_cues} of ${run_requests} cues started) | | goal at most 6 ms, every cue started |
 | lamp run tick lateness ($n ticks) | mean ${mean_err} ms, worst ${max_err} ms | | goal mean < 1 ms, worst < 3 ms |
 | lamp run length minus the sum of its gaps | ${last_err} ms | | goal within 3 ms |
 | one frame compose | $(awk -v c="$compose_ns" 'BEGIN {printf "%.1f us", c / 1000}') | plain frame copy: $(awk -v c="$copy_ns" 'BEGIN {printf "%.1f us", c / 1000}') | $(awk -v a="$compose_ns" -v b="$copy_ns" 'BEGIN {printf "%.2f x (goal 2 x)", a / b}') |

@@ -123,10 +123,13 @@ std::size_t load_records(const Archive& archive, Assets& assets, std::vector<std
   return entries.size();
 }
 
-std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error) {
+std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error,
+                                  WhenMissing when_missing) {
   try {
     // The game only reads: an existing archive is opened read-only and is never changed.
-    auto archive = Archive::open_for_update(archive_path, error, Access::read_only);
+    auto archive = when_missing == WhenMissing::make_empty
+                       ? Archive::open_for_update(archive_path, error, Access::read_only)
+                       : Archive::open_existing(archive_path, Access::read_only, error);
     if (!archive) {
       return std::nullopt;
     }

@@ -51,6 +51,10 @@ inline constexpr int kMaxBoardPictureHeight = 600;
 
 class Archive;
 
+// What load_assets does when no file is at the path: make an empty archive there (the marker
+// of where the game looked), or report that it is missing.
+enum class WhenMissing { make_empty, fail };
+
 // Reads every record of an open archive as the game does, into `assets`: each record's kind,
 // size and checksum; every font record, parsed, in archive order; every picture's PNG header,
 // a picture larger than the board being refused; and, decoded, the first picture of each key
@@ -62,9 +66,11 @@ std::size_t load_records(const Archive& archive, Assets& assets, std::vector<std
                          bool first_only);
 
 // Opens `archive_path` read-only (a missing file first becomes an empty archive, which loads
-// as nothing) and runs load_records, stopping at the first fault, which `error` then holds.
-// Running out of memory is such a fault, reported the same way.
-std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error);
+// as nothing, unless `when_missing` says fail) and runs load_records, stopping at the first
+// fault, which `error` then holds. Running out of memory is such a fault, reported the same
+// way.
+std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error,
+                                  WhenMissing when_missing = WhenMissing::make_empty);
 
 // Empty when the board finds all it draws; otherwise one message naming every missing image,
 // every picture whose size does not fill its place, a shortfall of fonts, and the characters

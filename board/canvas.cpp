@@ -17,10 +17,16 @@ namespace {
 
 #if defined(__SSE2__)
 
+// x / 255 rounded to nearest on eight 16-bit lanes, for x up to 255 * 255:
+// (t + (t >> 8)) >> 8 with t = x + 128 (the tests check every value the effects meet).
+inline __m128i div255(__m128i x) {
+  const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
 // mul8 on eight 16-bit lanes.
 inline __m128i mul8x8(__m128i x, __m128i y) {
-  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return div255(_mm_mullo_epi16(x, y));
 }
 
 // The four pixels of `s` tinted by the colour `c16` (its four channels twice, in 16-bit lanes).
@@ -41,12 +47,13 @@ inline __m128i tint4(__m128i s, __m128i c16, uint32_t c) {
   return _mm_packus_epi16(lo, hi);
 }
 
-// Two pixels in 16-bit lanes blended over two frame pixels.
+// Two pixels in 16-bit lanes blended over two frame pixels, the sum rounded once as in
+// pixel::blend (s * a + d * (255 - a) is at most 255 * 255: it fits a 16-bit lane).
 inline __m128i blend2(__m128i s, __m128i d) {
   const __m128i a =
       _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
-  return _mm_add_epi16(mul8x8(s, a), mul8x8(d, na));
+  return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)));
 }
 
 inline __m128i colour16(uint32_t colour) {

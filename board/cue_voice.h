@@ -9,7 +9,7 @@ namespace board {
 
 // Plays at most one cue at a time, 8-bit unsigned mono. The caller keeps the samples alive
 // (the cues live in the program's read-only data). Not thread-safe on its own: the sound
-// device's lock guards it.
+// player's lock guards it.
 class CueVoice {
  public:
   // Starts `samples` from its first sample. Whatever was sounding stops at once, also when it is

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "board/canvas.h"
 #include "board/display.h"
 #include "board/error_window.h"
+#include "board/game_archive.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -56,11 +58,21 @@ const long quit_after_frames = [] {
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
 
+// One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
 void trace(const char* format, Args... args) {
   if (tracing) {
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
+    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
+    char line[512];
+    int n = 0;
+    if constexpr (sizeof...(Args) == 0) {
+      n = std::snprintf(line, sizeof line - 1, "%s", format);
+    } else {
+      n = std::snprintf(line, sizeof line - 1, format, args...);
+    }
+    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
+    line[len] = '\n';
+    std::fwrite(line, 1, len + 1, stderr);
   }
 }
 
@@ -143,10 +155,12 @@ int run_game() {
   auto trace_phase = [&](const char* what) {
     trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
   };
+  const ArchiveLocation archive = locate_game_archive();
   std::optional<Assets> assets;
   std::optional<BoardArt> art;
   try {
-    assets = load_assets("res.asdb", error);
+    assets = load_assets(archive.path, error,
+                         archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
     if (assets) {
       error = check_board_needs(*assets);
     }
@@ -154,10 +168,10 @@ int run_game() {
       art = find_board_art(*assets);
     }
   } catch (const std::bad_alloc&) {
-    error = printable(resolve_path("res.asdb").string()) + ": not enough memory to load it";
+    error = printable(resolve_path(archive.path).string()) + ": not enough memory to load it";
   }
   if (!art) {
-    report_error(error);
+    report_error(error + archive.missing_note());
     return 1;
   }
 
@@ -173,12 +187,15 @@ int run_game() {
   {
     Window window;
     if (!window.create(error)) {
-      std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
+      report_error(error);
       SDL_Quit();
       return 1;
     }
     trace_phase("window created");
     SdlSound sound;
+    sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+      trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+    };
     trace_phase("sound opened");
     LoopClock clock;
     GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
@@ -217,10 +234,10 @@ int run_game() {
     while (running) {
       try {
         int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](int64_t due) {
-          clock.frozen = due;
-          trace("tick %s due %lld at %lld", m.Timer1.due_us() == due ? "Timer1" : "Timer2",
-                static_cast<long long>(due), static_cast<long long>(real_now_us()));
+        m.timers().deliver_due(now, [&](const machine::WindowTimer& t, int64_t at) {
+          clock.frozen = at;
+          trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+                static_cast<long long>(*t.due_us()), static_cast<long long>(real_now_us()));
         });
         clock.frozen.reset();
 

@@ -4,7 +4,8 @@
 
 namespace board {
 
-// Runs the game with "res.asdb" from the working folder; returns the exit status.
+// Runs the game with "res.asdb" from the working folder, or else the installed one (see
+// locate_archive); returns the exit status.
 int run_game();
 
 }  // namespace board

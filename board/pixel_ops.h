@@ -30,12 +30,15 @@ inline uint32_t lighten(uint32_t s, uint32_t d) {
   return out;
 }
 
-// source * a + frame * (1 - a) for every channel; the two products never pass 255 together.
+// source * a + frame * (1 - a) for every channel, the whole sum rounded once to nearest:
+// (s * a + d * (255 - a) + 127) / 255. Rounding the two products apart would be off by one for
+// some pixels.
 inline uint32_t blend(uint32_t s, uint32_t d) {
   const uint32_t a = s >> 24;
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    out |= (mul8((s >> shift) & 0xFF, a) + mul8((d >> shift) & 0xFF, 255 - a)) << shift;
+    const uint32_t sum = ((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a);
+    out |= (sum + 127) / 255 << shift;
   }
   return out;
 }

@@ -23,21 +23,33 @@ void FramePresenter::release() {
   }
 }
 
+bool FramePresenter::make_renderer(SDL_Window* window, std::string& error) {
+  std::string surface_error = SDL_GetError();
+  use_renderer_ = true;
+  renderer_ = SDL_CreateRenderer(window, -1, 0);
+  if (renderer_ == nullptr) {
+    error = "SDL has no window surface for this screen (" + surface_error + ") and no renderer (" +
+            SDL_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+bool FramePresenter::prepare(SDL_Window* window, std::string& error) {
+  if (use_renderer_ || SDL_GetWindowSurface(window) != nullptr) {
+    return true;
+  }
+  return make_renderer(window, error);
+}
+
 bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int width, int height,
                              std::string& error) {
   if (use_renderer_) {
-    return present_through_renderer(window, pixels, width, height, error);
+    return present_through_renderer(pixels, width, height, error);
   }
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (target == nullptr) {
-    std::string surface_error = SDL_GetError();
-    use_renderer_ = true;
-    if (!present_through_renderer(window, pixels, width, height, error)) {
-      error = "SDL has no window surface for this screen (" + surface_error +
-              ") and no renderer (" + error + ")";
-      return false;
-    }
-    return true;
+    return make_renderer(window, error) && present_through_renderer(pixels, width, height, error);
   }
   if (frame_ == nullptr || frame_->pixels != pixels || frame_->w != width || frame_->h != height) {
     if (frame_ != nullptr) {
@@ -62,14 +74,11 @@ bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int wid
   return true;
 }
 
-bool FramePresenter::present_through_renderer(SDL_Window* window, const uint32_t* pixels, int width,
-                                              int height, std::string& error) {
+bool FramePresenter::present_through_renderer(const uint32_t* pixels, int width, int height,
+                                              std::string& error) {
   if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window, -1, 0);
-    if (renderer_ == nullptr) {
-      error = SDL_GetError();
-      return false;
-    }
+    error = "the renderer is gone";
+    return false;
   }
   if (texture_ == nullptr || texture_w_ != width || texture_h_ != height) {
     if (texture_ != nullptr) {

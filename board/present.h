@@ -18,6 +18,11 @@ class FramePresenter {
   FramePresenter(const FramePresenter&) = delete;
   FramePresenter& operator=(const FramePresenter&) = delete;
 
+  // Chooses the way for `window` before anything is shown: a renderer may have SDL make the
+  // window anew (for OpenGL), which must happen before anyone holds on to the system's window.
+  // False, with the reason in `error`, when neither way can show anything there.
+  bool prepare(SDL_Window* window, std::string& error);
+
   // Shows `pixels` (`width` x `height`, rows packed) in `window`. False, with the reason in
   // `error`, when neither way can show anything there; nothing was shown then.
   bool present(SDL_Window* window, const uint32_t* pixels, int width, int height,
@@ -27,8 +32,9 @@ class FramePresenter {
   void release();
 
  private:
-  bool present_through_renderer(SDL_Window* window, const uint32_t* pixels, int width, int height,
-                                std::string& error);
+  // Makes the renderer, once the window surface has failed; says why neither way works.
+  bool make_renderer(SDL_Window* window, std::string& error);
+  bool present_through_renderer(const uint32_t* pixels, int width, int height, std::string& error);
 
   SDL_Surface* frame_ = nullptr;  // wraps the caller's pixels for the surface path
   SDL_Renderer* renderer_ = nullptr;

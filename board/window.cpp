@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "board/window_frame.h"
+
 namespace board {
 namespace {
 constexpr int kWidth = 400;
@@ -33,9 +35,19 @@ bool Window::create(std::string& error) {
     return false;
   }
   caption_ = "Form1";
+  // Before the frame hints: a renderer may make the system's window anew.
+  if (!presenter_.prepare(window_, error)) {
+    error = "cannot show the board on this display: " + error;
+    return false;
+  }
+  ask_for_dialog_frame(window_);
   // Under some drivers there are no system cursors; then the pointer keeps its usual shape.
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  // The form starts with the standard arrow, not whatever its parent window shows.
+  if (arrow_ != nullptr) {
+    SDL_SetCursor(arrow_);
+  }
   return true;
 }
 

@@ -19,7 +19,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Creates the window hidden; false with a message in `error` when SDL cannot.
+  // Creates the window hidden; false with a message in `error` when SDL cannot, or when no
+  // frame could be shown in it.
   bool create(std::string& error);
   // Shows the window with its outer top-left corner at (192, 114).
   void show();

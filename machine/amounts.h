@@ -1,6 +1,7 @@
-// Moving and doubling amounts of credit without ever passing the range of their fields.
+// Amounts of credit and the one rule that keeps them whole: credits + win always fits the field.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -10,18 +11,20 @@ namespace machine {
 
 inline constexpr int32_t kMaxAmount = std::numeric_limits<int32_t>::max();
 
-// Moves the win into the credits, as much of it as the credit field holds; whatever does not
-// fit stays on the win meter, so nothing is lost and nothing wraps.
-inline void collect_into_credits(MachineState& s) {
-  const int32_t room = kMaxAmount - s.credits;
-  const int32_t moved = s.win <= room ? s.win : room;
-  s.credits += moved;
-  s.win -= moved;
+// Whether `credits` plus a win of `win` still fits one amount field. The rules refuse, before it
+// starts, every stake, run and double-up whose result could fail this; so every collect moves
+// the whole win, and nothing wraps, is lost, or is left on a meter that cannot be emptied.
+inline bool fits_whole(int64_t credits, int64_t win) {
+  return credits + win <= kMaxAmount;
 }
 
-// Twice `amount`, or the largest amount when twice would not fit.
-inline int32_t doubled(int32_t amount) {
-  return amount > kMaxAmount / 2 ? kMaxAmount : amount * 2;
+// Moves the whole win into the credits. It always fits: see fits_whole.
+inline void collect_into_credits(MachineState& s) {
+  s.credits += s.win;
+  s.win = 0;
 }
+
+// The largest win a lamp run can pay on this table (each odds lamp at its largest multiplier).
+int64_t largest_win(const std::array<int32_t, kSlots>& bets);
 
 }  // namespace machine

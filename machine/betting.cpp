@@ -49,6 +49,12 @@ void Machine::add_bet() {
     state.at_max[k] = true;
     return;
   }
+  // Deliberate fix: no stake that would let the table win more than the credits can take whole.
+  std::array<int32_t, kSlots> staked = state.bets;
+  staked[k] += 1;
+  if (!run_fits(staked, int64_t{state.credits} - 1)) {
+    return;
+  }
   ports_.play_cue(kSlotCue[k]);
   state.credits -= 1;
   state.bets[k] += 1;
@@ -68,6 +74,19 @@ void Machine::max_bet() {
   }
   // A slot below the wheel cap ends at its old bet plus 99 (up to 197); only the wheel stops at
   // 99. The 792 needed up front covers the most this can charge.
+  std::array<int32_t, kSlots> staked = state.bets;
+  int32_t cost = 0;
+  for (int k = 0; k < kSlots; ++k) {
+    if (staked[k] < kWheelCap) {
+      staked[k] += kMaxBetStake;
+      cost += kMaxBetStake;
+    }
+  }
+  // Deliberate fix, as for the wheel: the whole max bet is refused when the table could then win
+  // more than the credits can take whole.
+  if (!run_fits(staked, int64_t{state.credits} - cost)) {
+    return;
+  }
   for (int k = 0; k < kSlots; ++k) {
     if (state.bets[k] >= kWheelCap) {
       state.at_max[k] = true;

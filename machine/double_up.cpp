@@ -17,9 +17,9 @@ void Machine::begin_double(int choice) {
   if (state.win < 1) {
     return;
   }
-  // Deliberate fix: a win that would not fit doubled is not gambled at all, so a won double-up
-  // always pays exactly twice the stake and never loses value to the cap.
-  if (state.win > kMaxAmount / 2) {
+  // Deliberate fix: a win is gambled only when twice it could still be collected whole, so a
+  // won double-up always pays exactly twice its stake, and nothing wraps or is left stranded.
+  if (!fits_whole(state.credits, int64_t{state.win} * 2)) {
     return;
   }
   state.bigsmall_choice = choice;
@@ -56,7 +56,7 @@ void Machine::bi_bai_take_allscore() {
   if (state.bigsmall_pos == 1 || state.bigsmall_pos == 2) {
     const bool pays = (state.bigsmall_pos == 1) == small;
     if (pays) {
-      state.win = doubled(state.win);  // saturates rather than wraps
+      state.win *= 2;  // fits whole: begin_double and start_key saw to it
       ports_.play_cue("R_19");
     } else {
       state.win = 0;

@@ -48,7 +48,24 @@ constexpr std::array<PayoutRow, kLamps> kPayout{{
     {1, Pays::kFixed, 50, "R_18"},   // 24: R_18, not the R_11 of lamp 1
 }};
 
+constexpr int kLargestOddsA = 40;
+constexpr int kLargestOddsB = 20;
+
 }  // namespace
+
+int64_t largest_win(const std::array<int32_t, kSlots>& bets) {
+  int64_t most = 0;
+  for (const PayoutRow& row : kPayout) {
+    if (row.pays == Pays::kNothing) {
+      continue;
+    }
+    const int multiplier = row.pays == Pays::kOddsA   ? kLargestOddsA
+                           : row.pays == Pays::kOddsB ? kLargestOddsB
+                                                      : row.multiplier;
+    most = std::max(most, int64_t{bets[row.slot - 1]} * multiplier);
+  }
+  return most;
+}
 
 void Machine::take_allscore() {
   // Both multipliers follow the left indicator's phase; the right one always shows the same.
@@ -79,10 +96,10 @@ void Machine::take_allscore() {
                                    : row.pays == Pays::kOddsB ? state.odds_b
                                                               : row.multiplier;
         ports_.play_cue(row.cue);
-        // Replaces the win. Bets stay below 200, so this cannot reach the cap; it is clamped
-        // all the same so that no table of bets can ever wrap the meter.
-        const int64_t amount = int64_t{bet} * multiplier;
-        state.win = static_cast<int32_t>(std::min<int64_t>(amount, kMaxAmount));
+        // Replaces the win (it is 0 here: the start key collected it). start_key launched this
+        // run only if its largest win fits the credits whole, and bets added before its first
+        // tick were held to the same, so this fits too.
+        state.win = bet * multiplier;
       }
     }
   }

@@ -48,6 +48,9 @@ class Machine {
   void collect_win();
   void begin_double(int choice);
   void set_lamp_caption();
+  // Whether a lamp run on `bets` could be collected whole into `credits`; while a double-up is
+  // under way its settlement may double the run's win, so twice that must fit.
+  bool run_fits(const std::array<int32_t, kSlots>& bets, int64_t credits) const;
 
   Ports& ports_;
 };

@@ -22,8 +22,12 @@ constexpr int kOddsPhases = 3;
 
 void Machine::collect_win() {
   ports_.play_cue("R_1");
-  // Deliberate fix: only what the credit meter holds is moved; the rest stays on the win meter.
   collect_into_credits(state);
+}
+
+bool Machine::run_fits(const std::array<int32_t, kSlots>& bets, int64_t credits) const {
+  const int64_t win = largest_win(bets);
+  return fits_whole(credits, Timer2.enabled() ? 2 * win : win);
 }
 
 void Machine::start_key() {
@@ -39,11 +43,6 @@ void Machine::start_key() {
     return;
   }
   collect_into_credits(state);
-  // Deliberate fix: with the credit meter full a win can be left over; a run would replace it
-  // at its settlement, so nothing starts until it has been collected.
-  if (state.win > 0) {
-    return;
-  }
   bool any_bet = false;
   for (int32_t bet : state.bets) {
     any_bet = any_bet || bet >= 1;
@@ -56,7 +55,9 @@ void Machine::start_key() {
   // A second press must not charge the table again; `armed` stays as it is, so a new target is
   // still drawn when it is set.
   if (state.new_round && !Timer1.enabled()) {
-    if (state.credits < state.total_bet) {
+    // Deliberate fix: nor does it re-bet a table whose win could not be collected whole.
+    if (state.credits < state.total_bet ||
+        !run_fits(state.bets, int64_t{state.credits} - state.total_bet)) {
       state.armed = false;
       return;
     }
@@ -65,7 +66,9 @@ void Machine::start_key() {
     // new_round stays set: the re-bet table is still the last round's until the next
     // settlement or bet action.
   }
-  if (state.armed) {
+  // Deliberate fix: a run whose win could not be collected whole does not start (fresh bets
+  // are held to this as they are placed; a double-up begun meanwhile may double the win).
+  if (state.armed && run_fits(state.bets, state.credits)) {
     state.target = ports_.random_below(kLampDraws);
     Timer1.set_enabled(true);  // already enabled: the countdown goes on unchanged
   }

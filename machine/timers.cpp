@@ -1,4 +1,5 @@
-// Window-message timer model: countdown restarts, the shortest period, drift-free rescheduling.
+// Window-message timer model: countdown restarts, the shortest period, drift-free rescheduling
+// and no burst of missed ticks after a stall.
 #include "machine/timers.h"
 
 #include <algorithm>
@@ -39,15 +40,14 @@ void WindowTimer::restart() {
   }
 }
 
-void WindowTimer::fire() {
+void WindowTimer::fire_at(int64_t at) {
   if (!due_) {
     return;
   }
-  const int64_t fired_at = *due_;
   const uint64_t before = generation_;
   on_timer_();
   if (generation_ == before && due_) {
-    due_ = fired_at + period_us(interval_);
+    due_ = at + period_us(interval_);
   }
 }
 

@@ -14,8 +14,8 @@ namespace machine {
 inline constexpr int kShortestPeriodMs = 10;
 
 // Microseconds on a monotonic clock. The game gives real time; the headless driver and the
-// tests give a virtual one. While a tick is delivered, "now" is the tick's own due time, so that
-// a timer restarted from inside its tick keeps to its deadlines and does not drift.
+// tests give a virtual one. While a tick is delivered, "now" is the time it is delivered at
+// (see TimerPair), so that a timer restarted from inside its tick counts from there.
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -41,9 +41,16 @@ class WindowTimer {
   // When the next tick falls due, if the timer is counting down.
   std::optional<int64_t> due_us() const { return due_; }
 
-  // Delivers the tick that is due: calls the handler, then, unless the handler restarted or
-  // stopped the countdown, schedules the next tick one period after this one's due time.
-  void fire();
+  // Delivers the tick that is due at its own due time: calls the handler, then, unless the
+  // handler restarted or stopped the countdown, schedules the next tick one period later.
+  void fire() {
+    if (due_) {
+      fire_at(*due_);
+    }
+  }
+  // The same, for a tick delivered at `at` (its due time, or later after a stall): the next
+  // tick is due one period after `at`.
+  void fire_at(int64_t at);
 
   static int64_t period_us(int interval_ms);
 
@@ -70,15 +77,33 @@ class TimerPair {
   // `until_us`.
   WindowTimer* next_due_by(int64_t until_us) const;
 
-  // Delivers every tick that falls due by `until_us`, in time order. `move_clock(t)` is called
-  // with each tick's due time before that tick runs. Returns the number of ticks delivered.
-  template <class MoveClock>
-  int deliver_due(int64_t until_us, MoveClock&& move_clock) {
+  // The loop of a program that may have been stopped: delivers the ticks due by `now_us`, in
+  // time order. A tick late by at most its period runs at its due time, so that runs keep their
+  // deadlines and do not drift. A tick later than that is delivered once, at `now_us`, and the
+  // next one counts from there: like a window-message timer, which never queues more than one
+  // pending tick, a stall never ends in a burst of missed ticks.
+  // `on_tick(timer, at)` is called before each tick runs and must move the clock to `at`.
+  // Returns the number of ticks delivered.
+  template <class OnTick>
+  int deliver_due(int64_t now_us, OnTick&& on_tick) {
+    int n = 0;
+    while (WindowTimer* t = next_due_by(now_us)) {
+      const int64_t due = *t->due_us();
+      const int64_t at = now_us - due > WindowTimer::period_us(t->interval()) ? now_us : due;
+      on_tick(static_cast<const WindowTimer&>(*t), at);
+      t->fire_at(at);
+      ++n;
+    }
+    return n;
+  }
+
+  // Virtual time that passes without a stall, to `until_us`: every tick due by then runs at its
+  // own due time, in time order. `on_tick` as above.
+  template <class OnTick>
+  int run_until(int64_t until_us, OnTick&& on_tick) {
     int n = 0;
     while (WindowTimer* t = next_due_by(until_us)) {
-      move_clock(*t->due_us());
-      t->fire();
-      ++n;
+      n += deliver_due(*t->due_us(), on_tick);
     }
     return n;
   }

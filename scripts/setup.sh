@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config g++
-  libsdl2-dev libasound2-dev libsqlite3-dev libpng-dev
+  libsdl2-dev libasound2-dev libsqlite3-dev libpng-dev libx11-dev libxfixes-dev
   libfreetype-dev librsvg2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xfonts-base xdotool x11-utils imagemagick hyperfine time sqlite3
-  util-linux
+  xvfb xfonts-base xdotool x11-utils imagemagick hyperfine time sqlite3 openbox wmctrl
+  util-linux dpkg-dev
+  lintian appstream man-db file
 )
 
 missing=()

@@ -107,6 +107,16 @@ TEST(Assets, MissingArchiveIsCreatedEmptyAndTheBoardLacksEverything) {
   EXPECT_EQ(read_bytes(path), created) << "a second start does not rewrite the archive";
 }
 
+// The installed archive is only ever read: when it has gone, nothing is made in its place.
+TEST(Assets, MissingArchiveIsNotMadeWhenTheLoadMustNotMakeIt) {
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  std::string error;
+  EXPECT_FALSE(load_assets(path, error, WhenMissing::fail)) << "a missing archive fails the load";
+  EXPECT_EQ(error, fs::absolute(path).string() + ": no such archive") << "names the archive";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "nothing was made at " << path;
+}
+
 TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   TempDir dir("assets_test");
   fs::path path = dir / "res.asdb";

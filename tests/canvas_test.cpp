@@ -41,6 +41,9 @@ TEST(CanvasEffects, OnePixelCases) {
       {"alpha 128 mixes half and half", Effect::alpha, 0xFF000000, 0x80FFFFFF, kWhite,
        0xBF808080},
       {"alpha 51 of 255 is a fifth", Effect::alpha, 0xFF0000FF, 0x33FF0000, kWhite, 0xD63300CC},
+      // Rounded once: blue 36 * 63 + 2 * 192 = 2652, / 255 = 10.40 -> 10 (not 9 + 2 = 11).
+      {"a text pixel of alpha 63 over (4, 1, 2) rounds once", Effect::alpha, 0xFF020104,
+       0x3FFFFFFF, 0xFF2425FF, 0xD00A0A42},
       {"text colour tints a white glyph red", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0xFF2425FF,
        0xFF2425FF},
       {"tint multiplies alpha too", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0x80FFFFFF,
@@ -186,6 +189,58 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
                   << (i >= width ? " (beside the picture)" : "");
             }
           }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+// The alpha effect against its formula, one rounding of the whole sum,
+// (s * a + d * (255 - a) + 127) / 255, for every source value s, frame value d and alpha a:
+// red carries s = x and d = y of a 256 x 256 picture; alpha 0 writes nothing (tested above).
+TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
+  constexpr int kSide = 256;
+  Image frame{kSide, kSide, {}};
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      frame.pixels.push_back(0xFF000000u | uint32_t(255 - x) << 16 | uint32_t(x) << 8 | uint32_t(y));
+    }
+  }
+  Canvas canvas;
+  canvas.clear(0);
+  Image src{kSide, kSide, std::vector<uint32_t>(size_t(kSide) * kSide)};
+  for (uint32_t a = 1; a <= 255; ++a) {
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        src.pixels[size_t(y * kSide + x)] = a << 24 | uint32_t(y) << 16 | uint32_t(255 - y) << 8 | uint32_t(x);
+      }
+    }
+    canvas.draw(frame, 0, 0, Effect::opaque);
+    canvas.draw(src, 0, 0, Effect::alpha);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t s = src.pixels[size_t(y * kSide + x)];
+        const uint32_t d = frame.pixels[size_t(y * kSide + x)];
+        uint32_t want = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+          want |= (sc * a + dc * (255 - a) + 127) / 255 << shift;
+        }
+        // Compared as numbers first: formatting sixteen million pixels would take seconds.
+        if (canvas.pixel(x, y) != want) {
+          FAIL() << "source " << hex(s) << " over " << hex(d) << " gives "
+                 << hex(canvas.pixel(x, y)) << ", not " << hex(want) << ": the canvas must round once";
+        }
+        if (pixel::apply_alpha(s, d) != want) {
+          FAIL() << "source " << hex(s) << " over " << hex(d) << " gives "
+                 << hex(pixel::apply_alpha(s, d)) << ", not " << hex(want)
+                 << ": the reference must round once";
         }
       }
     }

@@ -55,6 +55,13 @@ cases=(
   "--seed|state|2|option --seed needs a value|0"
   "--seed 4294967296|state|2|--seed: '4294967296' is not a whole number|0"
   "--speed 3|state|2|unknown option '--speed'|0"
+  "--seed +5|state|2|--seed: '+5' is not a whole number|0"
+  "--seed 0x10|state|2|--seed: '0x10' is not a whole number|0"
+  "|stall -5|2|line 1: number out of range: -5|1"
+  "|stall|2|line 1: 'stall' takes 1 argument(s), got 0|1"
+  # The virtual clock ends at 2147483647 ms: 24 days of waiting fit, the 25th is refused.
+  "|$(printf 'wait 86400000\\n%.0s' {1..24})wait 86400000\nstate|2|line 25: waiting 86400000 ms at 2073600000 ms would take the virtual clock past its end|1"
+  "|wait 86400000\n$(printf 'stall 86400000\\n%.0s' {1..23})wait 73883647\nstate\nwait 1|2|line 27: waiting 1 ms at 2147483647 ms|2"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r opts input want_rc want_err want_lines <<<"$c"
@@ -73,6 +80,13 @@ for c in "${cases[@]}"; do
       "(nothing after the bad line may run)"
   fi
 done
+
+# A seed with a leading space is refused like any other number with one.
+printf 'state\n' | "$sim" --seed ' 5' >"$work/out" 2>"$work/err"
+rc=$?
+if [ $rc -ne 2 ] || ! grep -qF -- "--seed: ' 5' is not a whole number" "$work/err"; then
+  fail "--seed ' 5': exit status $rc, stderr: $(cat "$work/err")"
+fi
 
 # The seeded generator takes over when the draws run out, and the same seed plays the same game.
 run_seeded() {

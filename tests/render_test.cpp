@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "machine/state.h"
+#include "board/assets.h"
+#include "board/board_art.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace board {
 namespace {
@@ -152,6 +159,90 @@ TEST_F(RenderTest, LitButtonsFollowTheStrictRegionBounds) {
     EXPECT_EQ(canvas_.pixel(265, 555), c.start) << "start light with pointer at " << c.x << "," << c.y;
     EXPECT_EQ(canvas_.pixel(24, 559), c.big) << "big light with pointer at " << c.x << "," << c.y;
     EXPECT_EQ(canvas_.pixel(89, 559), c.small) << "small light with pointer at " << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+// The board's own artwork and font: the largest values each field can hold (meters of ten
+// digits, bets of three) are written inside their dark digit windows, with a pixel of the
+// window all round, never over a frame, a picture or a label.
+TEST(BoardArtwork, TheLargestNumbersFitTheirWindows) {
+  std::string error;
+  const std::optional<Assets> assets = load_assets(FM_BUILD_DIR "/res.asdb", error);
+  ASSERT_TRUE(assets) << error;
+  const std::optional<BoardArt> art = find_board_art(*assets);
+  ASSERT_TRUE(art) << check_board_needs(*assets);
+  Canvas bare;
+  bare.clear(0);
+  bare.draw(*art->background, 0, 0, Effect::opaque);
+  const uint32_t* bg = bare.pixels();
+  auto under = [&](int x, int y) { return bg[size_t(y) * kFrameWidth + size_t(x)]; };
+
+  struct Field {
+    std::string what;
+    std::string text;
+    Point at;
+  };
+  std::vector<Field> fields = {
+      {"credit meter", pad_number(2147483647, 6), credit_meter},
+      {"win meter", pad_number(2147483647, 6), win_meter},
+  };
+  for (int k = 0; k < machine::kSlots; ++k) {
+    fields.push_back({"bet of slot " + std::to_string(k + 1), pad_number(197, 2),
+                      Point{bet_text_x[k], bet_text_y}});
+  }
+  for (const Field& f : fields) {
+    Canvas canvas;
+    canvas.clear(0);
+    canvas.draw(*art->background, 0, 0, Effect::opaque);
+    canvas.draw_text(*art->font, f.text, f.at.x, f.at.y, kTextColour);
+    // The text's pixels, and the window's colour: the background most of them lie on.
+    std::vector<Point> ink;
+    std::map<uint32_t, int> beneath;
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kFrameWidth; ++x) {
+        if (canvas.pixel(x, y) != under(x, y)) {
+          ink.push_back({x, y});
+          ++beneath[under(x, y)];
+        }
+      }
+    }
+    ASSERT_FALSE(ink.empty()) << f.what << ": no text was drawn";
+    uint32_t window = 0;
+    int most = 0;
+    for (auto [colour, n] : beneath) {
+      if (n > most) {
+        window = colour;
+        most = n;
+      }
+    }
+    const bool dark = (window & 0xE0) == 0 && (window & 0xE000) == 0 && (window & 0xE00000) == 0;
+    EXPECT_TRUE(dark) << f.what << ": the digits stand mostly on " << std::hex << window
+                      << ", not on a dark digit window";
+    int outside = 0;
+    std::string first;
+    for (const Point& p : ink) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int x = p.x + dx, y = p.y + dy;
+          const bool on_window =
+              x >= 0 && y >= 0 && x < kFrameWidth && y < kFrameHeight && under(x, y) == window;
+          if (!on_window) {
+            if (outside++ == 0) {
+              first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << f.what << " \"" << f.text << "\" at (" << f.at.x << ", " << f.at.y
+                          << "): " << outside << " text pixels (or their one-pixel margin) lie "
+                          << "outside the digit window, the first at " << first;
   }
 }
 

@@ -822,58 +822,125 @@ TEST(MendedFaults, DoubleUpSettlingMidRunLeavesThePaidTable) {
   }
 }
 
-TEST(MendedFaults, NoAmountWrapsAround) {
-  {
-    Rig r;  // a collect moves only what fits
-    r.s().credits = kMaxAmount - 10;
-    r.s().win = 25;
-    r.press_start();
-    EXPECT_EQ(r.s().credits, kMaxAmount) << "a collect must fill the credits, not wrap them";
-    EXPECT_EQ(r.s().win, 15) << "what does not fit stays on the win meter";
-  }
-  {
-    Rig r;  // start_key stops while a win is left over
-    r.s().credits = kMaxAmount;
-    r.s().win = 15;
-    r.s().bets = {1};
-    r.m.start_key();
-    EXPECT_FALSE(r.m.Timer1.enabled()) << "no run may replace an uncollected win";
-    EXPECT_EQ(r.s().win, 15) << "the uncollected win stays";
-    EXPECT_EQ(r.s().credits, kMaxAmount) << "nothing charged";
-  }
-  {
-    Rig r;  // the clearing by a bet action moves only what fits
-    r.s().credits = kMaxAmount - 1;
-    r.s().win = 5;
-    r.notch(1);
-    EXPECT_EQ(r.s().credits, kMaxAmount) << "a clearing must not wrap the credits";
-    EXPECT_EQ(r.s().win, 4) << "the rest of the win stays on the meter";
-  }
+TEST(MendedFaults, LargestWinOfATable) {
   struct Case {
-    int32_t win;
-    bool gambles;
+    const char* what;
+    std::array<int32_t, kSlots> bets;
+    int64_t largest;
   };
-  const Case cases[] = {{1073741823, true}, {1073741824, false}, {kMaxAmount, false}};
+  const Case cases[] = {
+      {"an empty table", {}, 0},
+      {"slot 1 pays up to 100 times", {197}, 19700},
+      {"slot 2 up to 40 times (odds_a)", {0, 3}, 120},
+      {"slot 5 up to 20 times (odds_b)", {0, 0, 0, 0, 7}, 140},
+      {"slot 8 up to 5 times", {0, 0, 0, 0, 0, 0, 0, 9}, 45},
+      {"the largest slot counts, not the sum", {1, 0, 0, 0, 0, 0, 0, 99}, 495},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(largest_win(c.bets), c.largest) << c.what;
+  }
+}
+
+// Credits + win always fit one amount field: the rules refuse, before they begin, a stake, a run
+// or a double-up whose result could not be collected whole. Every case starts from a state the
+// rules can reach (credits + win within the field) and checks that it stays so.
+TEST(MendedFaults, AmountsAlwaysCollectWhole) {
+  constexpr int32_t kTop = kMaxAmount;
+  struct Case {
+    const char* what;
+    int32_t credits;
+    int32_t win;
+    std::array<int32_t, kSlots> bets;
+    bool new_round;
+    int action;  // 0 start press, 1 small press, 2 wheel notch on slot 1, 3 double-click
+    bool acts;   // whether the action is taken (a run or double-up starts, a stake is made)
+  };
+  const Case cases[] = {
+      {"a collect moves the whole win", kTop - 25, 25, {}, true, 0, true},
+      {"double-up whose double fits exactly", kTop - 2000, 1000, {}, true, 1, true},
+      {"double-up whose double would not fit", kTop - 1999, 1000, {}, true, 1, false},
+      {"double-up of a large win, credits low", 0, 1073741823, {}, true, 1, true},
+      {"double-up of a win above half the field", 0, 1073741824, {}, true, 1, false},
+      {"re-bet whose largest win fits exactly", kTop - 100 + 1, 0, {1}, true, 0, true},
+      {"re-bet whose largest win would not fit", kTop - 100 + 2, 0, {1}, true, 0, false},
+      {"a stake whose table could win past the top", kTop - 101, 0, {1}, false, 2, false},
+      {"a stake whose table still fits", kTop - 200, 0, {1}, false, 2, true},
+      {"no stake at all with the credits full", kTop, 0, {}, false, 2, false},
+      // 99 on every slot costs 792; slot 1 could then win 9900.
+      {"max bet whose table could win past the top", kTop - 9107, 0, {}, false, 3, false},
+      {"max bet whose largest win fits exactly", kTop - 9108, 0, {}, false, 3, true},
+  };
   for (const Case& c : cases) {
     Rig r;
+    r.s().credits = c.credits;
     r.s().win = c.win;
-    r.ports.draws.push_back(0);
-    r.press_double(kSmall);
-    ASSERT_EQ(r.m.Timer2.enabled(), c.gambles) << "double-up of a win of " << c.win;
-    if (!c.gambles) {
-      EXPECT_TRUE(r.ports.bounds.empty()) << "a refused double-up draws nothing";
-      continue;
+    r.s().bets = c.bets;
+    r.s().new_round = c.new_round;
+    r.s().armed = !c.new_round && r.sum_bets() > 0;
+    const MachineState before = r.s();
+    r.ports.draws = {2, 2};
+    switch (c.action) {
+      case 0:
+        r.press_start();
+        if (c.win > 0) {
+          EXPECT_EQ(r.s().credits, before.credits + before.win) << c.what << ": moved whole";
+          EXPECT_EQ(r.s().win, 0) << c.what << ": nothing left on the win meter";
+          break;
+        }
+        EXPECT_EQ(r.m.Timer1.enabled(), c.acts) << c.what << ": whether the run starts";
+        EXPECT_EQ(r.s().credits, before.credits - (c.acts ? r.sum_bets() : 0))
+            << c.what << ": a refused re-bet charges nothing";
+        EXPECT_EQ(r.s().armed, c.acts) << c.what << ": a refused re-bet is not armed";
+        break;
+      case 1:
+        r.press_double(kSmall);
+        EXPECT_EQ(r.m.Timer2.enabled(), c.acts) << c.what << ": whether the double-up starts";
+        break;
+      case 2:
+        r.notch(1);
+        EXPECT_EQ(r.sum_bets() - c.bets[0], c.acts ? 1 : 0) << c.what << ": whether it stakes";
+        EXPECT_EQ(r.ports.count_cue("R_2"), c.acts ? 1 : 0) << c.what << ": a refused stake is silent";
+        break;
+      case 3:
+        r.m.FormDblClick();
+        EXPECT_EQ(r.sum_bets(), c.acts ? 8 * 99 : 0) << c.what << ": whether it stakes";
+        break;
+    }
+    if (!c.acts && c.win == 0) {
+      EXPECT_EQ(r.s().credits, before.credits) << c.what << ": a refusal charges nothing";
     }
     r.settle();
-    EXPECT_EQ(r.s().win, 2147483646) << "the largest win that may be gambled doubles exactly";
+    EXPECT_LE(int64_t{r.s().credits} + r.s().win, kTop)
+        << c.what << ": credits + win must still fit after the runs settled";
+    EXPECT_GE(r.s().win, 0) << c.what << ": the win must not wrap";
+    if (c.action == 1 && c.acts) {
+      EXPECT_EQ(r.s().win, 2 * c.win) << c.what << ": a won double-up pays exactly twice";
+    }
   }
-  {
-    Rig r;  // doubling saturates, should a large win reach a settlement another way
-    r.s().win = 2000000000;
-    r.s().bigsmall_pos = 1;
-    r.s().bigsmall_choice = kSmall;
-    r.m.bi_bai_take_allscore();
-    EXPECT_EQ(r.s().win, kMaxAmount) << "a doubled win must saturate, not wrap";
+}
+
+TEST(MendedFaults, ARunBesideADoubleUpMustFitItsWinDoubled) {
+  // A double-up launched, its win collected, then a lamp run started before the double-up has
+  // ticked: the double-up's settlement may double the run's win, so that must fit too.
+  struct Case {
+    int32_t credits_after_collect;
+    bool runs;
+  };
+  const Case cases[] = {{kMaxAmount - 200, true}, {kMaxAmount - 199, false}};
+  for (const Case& c : cases) {
+    Rig r;
+    r.s().new_round = true;
+    r.s().bets = {1};
+    r.s().win = 50;
+    r.s().credits = c.credits_after_collect - 50 + 1;  // + 1: the re-bet's charge
+    r.ports.draws = {0, 1};
+    r.press_double(kSmall);
+    ASSERT_TRUE(r.m.Timer2.enabled()) << "the double-up starts";
+    r.press_start();
+    ASSERT_EQ(r.s().win, 0) << "the start press collects the win under the double-up";
+    r.press_start();
+    EXPECT_EQ(r.m.Timer1.enabled(), c.runs)
+        << "credits " << c.credits_after_collect << ": whether the lamp run starts";
   }
 }
 

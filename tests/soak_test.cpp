@@ -65,6 +65,10 @@ std::string check_always(const MachineState& s, bool ticked_before) {
   if (s.win < 0) {
     err << "win below 0 (wrapped?): " << s.win << "; ";
   }
+  // The amounts rule: every win can be collected whole, so nothing is ever stranded.
+  if (int64_t{s.credits} + s.win > kMaxAmount) {
+    err << "credits + win past the field: " << s.credits << " + " << s.win << "; ";
+  }
   for (int32_t b : s.bets) {
     if (b < 0 || b > 197) {
       err << "a bet outside 0..197: " << b << "; ";
@@ -179,10 +183,16 @@ TEST(Soak, RandomPlayKeepsTheInvariants) {
     m->set_start_values();
     ticked = false;
     ++restarts;
-    // Some machines start near the top of the range, to drive the amounts into their caps.
+    // Some machines start near the top of the range, to drive the amounts into their limits;
+    // always from a state the rules can reach (credits + win within the field).
     if (roll(2) == 0) {
-      m->state.credits = kMaxAmount - roll(20000);
-      m->state.win = roll(2) == 0 ? kMaxAmount / 2 - 500 + roll(1000) : roll(50000);
+      if (roll(2) == 0) {
+        m->state.credits = kMaxAmount - roll(20000);
+        m->state.win = roll(kMaxAmount - m->state.credits + 1);
+      } else {
+        m->state.credits = roll(20000);
+        m->state.win = kMaxAmount / 4 + roll(kMaxAmount / 4 - 20000);
+      }
     }
   };
   restart();

@@ -203,6 +203,76 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
   }
 }
 
+// Requests 10 ms apart, the lamp run's fastest pace: every cue must start sounding before the
+// next request cuts it off (with 23 ms buffers most of them never did). R_2 and R_3 alternate,
+// so each one heard shows up as the start of its own samples.
+TEST_F(SdlSoundTest, EveryCueStartsBeforeTheNextRequest) {
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+  constexpr int kRequests = 12;
+  constexpr size_t kHeard = 64;  // samples that show a cue began
+  std::vector<uint8_t> got;
+  {
+    board::SdlSound sound;
+    ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+    for (int i = 0; i < kRequests; ++i) {
+      sound.play(i % 2 == 0 ? "R_2" : "R_3");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  got = read_file(capture_);
+  // Count the beginnings of R_2 and R_3 in the capture, in order.
+  const std::span<const uint8_t> r2 = board::cue_samples("R_2").first(kHeard);
+  const std::span<const uint8_t> r3 = board::cue_samples("R_3").first(kHeard);
+  int heard = 0;
+  size_t from = 0;
+  for (int i = 0; i < kRequests; ++i) {
+    const std::span<const uint8_t> want = i % 2 == 0 ? r2 : r3;
+    auto it = std::search(got.begin() + static_cast<long>(from), got.end(), want.begin(), want.end());
+    if (it == got.end()) {
+      break;
+    }
+    ++heard;
+    from = static_cast<size_t>(it - got.begin()) + 1;
+  }
+  EXPECT_EQ(heard, kRequests) << "only the first " << heard << " of " << kRequests
+                              << " cues requested 10 ms apart started sounding";
+}
+
+// After a second of silence the sound device does nothing at all (the disk driver writes no
+// more), and the next cue still plays whole from its first sample.
+TEST_F(SdlSoundTest, SilenceCostsNothingAndTheNextCueStillPlays) {
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", capture_.c_str(), 1);
+  const std::span<const uint8_t> r10 = board::cue_samples("R_10");  // 0.18 s
+  board::SdlSound sound;
+  ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
+  sound.play("R_10");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+  const auto quiet = std::filesystem::file_size(capture_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(std::filesystem::file_size(capture_), quiet)
+      << "the sound device still runs after more than a second of silence";
+  sound.play("R_10");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<uint8_t> got;
+  while (std::chrono::steady_clock::now() < deadline) {
+    got = read_file(capture_);
+    if (got.size() >= quiet && find(std::vector<uint8_t>(got.begin() + static_cast<long>(quiet), got.end()), r10) != std::string::npos) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(got.size(), quiet) << "the capture shrank";
+  const std::vector<uint8_t> after(got.begin() + static_cast<long>(quiet), got.end());
+  const size_t at = find(after, r10);
+  ASSERT_NE(at, std::string::npos) << "the cue after the silence was not heard whole";
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(at),
+                          [](uint8_t v) { return v == kCueSilence; }))
+      << "only silence may come before the cue after the silence";
+}
+
 TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {
   ::setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
   testing::internal::CaptureStderr();

@@ -25,9 +25,18 @@ struct TimerRig {
       on_tick(timer);
     }
   }
+  // Virtual time passes smoothly to `ms`: every tick runs at its own due time.
   void advance_to_ms(int64_t ms) {
     TimerPair pair(timer, other);
-    pair.deliver_due(ms * 1000, [&](int64_t t) { clock.now = t; });
+    pair.run_until(ms * 1000, [&](const WindowTimer&, int64_t t) { clock.now = t; });
+    clock.now = ms * 1000;
+  }
+  // The clock jumps to `ms` (the program was stopped meanwhile); the loop then delivers what is
+  // due, as the game's loop does when it wakes.
+  void wake_at_ms(int64_t ms) {
+    clock.now = ms * 1000;
+    TimerPair pair(timer, other);
+    pair.deliver_due(ms * 1000, [&](const WindowTimer&, int64_t t) { clock.now = t; });
     clock.now = ms * 1000;
   }
 
@@ -131,6 +140,75 @@ TEST(WindowTimer, NoDriftWhenATickSetsItsInterval) {
       << "ticks must fall exactly on their deadlines";
 }
 
+TEST(WindowTimer, AfterAStallOneTickThenCountingFromNow) {
+  // The program is stopped (a slow machine, SIGSTOP) and the clock jumps ahead: a window-message
+  // timer never queues more than one pending tick, so a tick more than one interval late is
+  // delivered once, at the new time, and the next one counts from there. Ticks late by less
+  // keep their deadlines, so that a run does not drift.
+  struct Case {
+    const char* what;
+    int interval;
+    std::vector<int64_t> wake_ups_ms;  // the loop wakes and delivers what is due at each
+    std::vector<int64_t> ticks;        // the clock each tick's handler sees
+  };
+  const Case cases[] = {
+      {"on time: every tick at its due time", 100, {100, 200, 300}, {100, 200, 300}},
+      {"late by less than an interval: due times kept", 100, {150, 260, 300}, {100, 200, 300}},
+      {"a second's stall: one tick, the next an interval later", 100, {1050, 1150, 1250},
+       {1050, 1150, 1250}},
+      {"stalled exactly one interval: still on time", 100, {200, 300}, {100, 200, 300}},
+      {"shortest period: 10 ms ticks after 1 s", 1, {1000, 1010}, {1000, 1010}},
+  };
+  for (const Case& c : cases) {
+    TimerRig r(c.interval);
+    r.timer.set_enabled(true);
+    for (int64_t at : c.wake_ups_ms) {
+      r.wake_at_ms(at);
+    }
+    EXPECT_EQ(r.ticks, c.ticks) << c.what;
+  }
+}
+
+TEST(WindowTimer, ALateTickThatSetsItsIntervalCountsFromNow) {
+  // The lamp run sets Interval inside each tick: after a stall the new interval must count from
+  // the late delivery, not from the missed due time (which would make the next tick due at once).
+  TimerRig r(100);
+  r.on_tick = [](WindowTimer& t) { t.set_interval(t.interval() == 100 ? 50 : 100); };
+  r.timer.set_enabled(true);
+  r.wake_at_ms(900);
+  r.wake_at_ms(900);
+  r.wake_at_ms(950);
+  EXPECT_EQ(r.ticks, (std::vector<int64_t>{900, 950})) << "one tick at 900, the next 50 ms later";
+}
+
+// Both timers enabled at 0 on a manual clock; each tick is logged as (timer, ms).
+struct PairRig {
+  PairRig(int ms1, int ms2)
+      : t1(clock, ms1, [this] { log.push_back({1, clock.now / 1000}); }),
+        t2(clock, ms2, [this] { log.push_back({2, clock.now / 1000}); }) {
+    t1.set_enabled(true);
+    t2.set_enabled(true);
+  }
+  TimerPair pair() { return TimerPair(t1, t2); }
+  void move(const WindowTimer&, int64_t at) { clock.now = at; }
+
+  ManualClock clock;
+  std::vector<std::pair<int, int64_t>> log;
+  WindowTimer t1;
+  WindowTimer t2;
+};
+
+TEST(TimerPair, AStallDeliversAtMostOneTickOfEachTimer) {
+  PairRig r(10, 50);
+  const int n = r.pair().deliver_due(
+      1'000'000, [&](const WindowTimer& t, int64_t at) { r.move(t, at); });
+  EXPECT_EQ(n, 2) << "a stall of a second must not deliver the missed ticks in a burst";
+  const std::vector<std::pair<int, int64_t>> expected = {{1, 1000}, {2, 1000}};
+  EXPECT_EQ(r.log, expected) << "one tick of each, at the time they are delivered";
+  EXPECT_EQ(r.t1.due_us(), 1'010'000) << "Timer1 counts its next tick from the delivery";
+  EXPECT_EQ(r.t2.due_us(), 1'050'000) << "Timer2 counts its next tick from the delivery";
+}
+
 TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
   TimerRig r(50);
   r.on_tick = [](WindowTimer& t) {
@@ -144,18 +222,13 @@ TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
 }
 
 TEST(TimerPair, DeliversInTimeOrderTimer1FirstOnATie) {
-  ManualClock clock;
-  std::vector<std::pair<int, int64_t>> log;
-  WindowTimer t1(clock, 30, [&] { log.push_back({1, clock.now / 1000}); });
-  WindowTimer t2(clock, 20, [&] { log.push_back({2, clock.now / 1000}); });
-  t1.set_enabled(true);
-  t2.set_enabled(true);
-  TimerPair pair(t1, t2);
-  const int n = pair.deliver_due(60'000, [&](int64_t t) { clock.now = t; });
+  PairRig r(30, 20);
+  const int n =
+      r.pair().run_until(60'000, [&](const WindowTimer& t, int64_t at) { r.move(t, at); });
   const std::vector<std::pair<int, int64_t>> expected = {
       {2, 20}, {1, 30}, {2, 40}, {1, 60}, {2, 60}};
-  EXPECT_EQ(log, expected) << "ticks in time order, Timer1 first on a tie";
-  EXPECT_EQ(n, 5) << "deliver_due counts the ticks it delivered";
+  EXPECT_EQ(r.log, expected) << "ticks in time order, Timer1 first on a tie";
+  EXPECT_EQ(n, 5) << "run_until counts the ticks it delivered";
 }
 
 TEST(Wheel, Accumulation) {

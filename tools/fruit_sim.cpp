@@ -20,8 +20,9 @@ namespace {
 
 constexpr int kBadInput = 2;
 
-// A scripted draw that the rules cannot take.
-class DrawError : public std::runtime_error {
+// A script line that cannot run: a scripted draw that the rules cannot take, or a wait past
+// the end of the virtual clock.
+class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -43,7 +44,7 @@ class SimPorts : public machine::Ports {
     if (next_ < draws_.size()) {
       const int value = draws_[next_++];
       if (value >= bound) {
-        throw DrawError("draw " + std::to_string(next_) + " of --draws is " +
+        throw ScriptError("draw " + std::to_string(next_) + " of --draws is " +
                         std::to_string(value) + ", but the rules asked for a number below " +
                         std::to_string(bound));
       }
@@ -63,7 +64,7 @@ class SimPorts : public machine::Ports {
 void print_usage(std::ostream& out) {
   out << "usage: fruit-sim [--seed S] [--draws N,N,...] < script\n"
          "  commands, one a line: move X Y | down X Y | up X Y | wheel D | dblclick |\n"
-         "                        wait MS | state   (blank lines and # comments are skipped)\n";
+         "                        wait MS | stall MS | state   (blank lines and # comments are skipped)\n";
 }
 
 struct Options {
@@ -89,17 +90,10 @@ std::string parse_options(int argc, char** argv, Options& opt) {
       }
       continue;
     }
-    size_t used = 0;
-    unsigned long long seed = 0;
-    try {
-      seed = std::stoull(value, &used);
-    } catch (const std::exception&) {
-      used = 0;
+    std::string why = sim::parse_seed(value, opt.seed);
+    if (!why.empty()) {
+      return "--seed: " + why;
     }
-    if (used != value.size() || value.empty() || value[0] == '-' || seed > UINT32_MAX) {
-      return "--seed: '" + value + "' is not a whole number in 0 .. 4294967295";
-    }
-    opt.seed = static_cast<uint32_t>(seed);
   }
   return {};
 }
@@ -142,6 +136,9 @@ class Driver {
       case sim::Verb::kWait:
         wait(c.a);
         break;
+      case sim::Verb::kStall:
+        stall(c.a);
+        break;
       case sim::Verb::kState:
         std::cout << clock_.now / 1000 << " state " << sim::state_json(machine_) << '\n';
         break;
@@ -149,16 +146,37 @@ class Driver {
   }
 
  private:
-  // Every tick due within the wait runs at its own due time, in time order.
-  void wait(int64_t ms) {
-    const int64_t until = clock_.now_us() + ms * 1000;
-    machine::TimerPair timers = machine_.timers();
-    while (machine::WindowTimer* t = timers.next_due_by(until)) {
-      clock_.now = *t->due_us();
-      std::cout << clock_.now / 1000 << " tick " << (t == &machine_.Timer1 ? "Timer1" : "Timer2")
-                << '\n';
-      t->fire();
+  // The clock's end after `ms` more, or a refusal when that lies past the end of its range.
+  int64_t clock_after(int64_t ms) const {
+    const int64_t now_ms = clock_.now / 1000;
+    if (ms > sim::kClockEndMs - now_ms) {
+      throw ScriptError("waiting " + std::to_string(ms) + " ms at " + std::to_string(now_ms) +
+                        " ms would take the virtual clock past its end, " +
+                        std::to_string(sim::kClockEndMs) + " ms");
     }
+    return (now_ms + ms) * 1000;
+  }
+
+  void print_tick(const machine::WindowTimer& t, int64_t at) {
+    clock_.now = at;
+    std::cout << at / 1000 << " tick " << (&t == &machine_.Timer1 ? "Timer1" : "Timer2") << '\n';
+  }
+
+  // Time passes: every tick due within the wait runs at its own due time, in time order.
+  void wait(int64_t ms) {
+    const int64_t until = clock_after(ms);
+    machine_.timers().run_until(
+        until, [this](const machine::WindowTimer& t, int64_t at) { print_tick(t, at); });
+    clock_.now = until;
+  }
+
+  // The program is stopped for `ms`, then its loop wakes: the ticks that fell due meanwhile are
+  // delivered as the game delivers them after a stall (one late tick of each timer, at once).
+  void stall(int64_t ms) {
+    const int64_t until = clock_after(ms);
+    clock_.now = until;
+    machine_.timers().deliver_due(
+        until, [this](const machine::WindowTimer& t, int64_t at) { print_tick(t, at); });
     clock_.now = until;
   }
 
@@ -197,7 +215,7 @@ int main(int argc, char** argv) {
     }
     try {
       driver.run(std::get<sim::Command>(parsed));
-    } catch (const DrawError& e) {
+    } catch (const ScriptError& e) {
       std::cout.flush();
       std::cerr << "fruit-sim: line " << line_no << ": " << e.what() << '\n';
       return kBadInput;

@@ -1,12 +1,13 @@
-// mkart: renders one SVG picture at its own pixel size into a PNG with straight (not
-// premultiplied) RGBA, the form the archive keeps.
+// mkart: renders one SVG picture at its own pixel size, or scaled to a given width (the menu
+// icon's sizes), into a PNG with straight (not premultiplied) RGBA, the form the archive keeps.
 //
-//   mkart IN.svg OUT.png
+//   mkart IN.svg OUT.png [WIDTH]
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr double kMaxSide = 4096;
 
-int render(const std::string& in, const std::string& out) {
+int render(const std::string& in, const std::string& out, double to_width) {
   GError* err = nullptr;
   RsvgHandle* svg = rsvg_handle_new_from_file(in.c_str(), &err);
   if (svg == nullptr) {
@@ -33,6 +34,18 @@ int render(const std::string& in, const std::string& out) {
               << kMaxSide << " (found " << w << " x " << h << ")\n";
     g_object_unref(svg);
     return 1;
+  }
+  if (to_width > 0) {
+    // Scaled whole: the height must come out in whole pixels as well.
+    const double to_height = h * to_width / w;
+    if (to_height != std::floor(to_height)) {
+      std::cerr << "mkart: " << in << ": " << w << " x " << h << " does not scale to " << to_width
+                << " pixels wide in whole pixels\n";
+      g_object_unref(svg);
+      return 1;
+    }
+    w = to_width;
+    h = to_height;
   }
   const int width = static_cast<int>(w);
   const int height = static_cast<int>(h);
@@ -70,9 +83,20 @@ int render(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: mkart IN.svg OUT.png\n";
+  double to_width = 0;
+  if (argc == 4) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[3], &end, 10);
+    if (*argv[3] == '\0' || *end != '\0' || n < 1 || n > static_cast<long>(kMaxSide)) {
+      std::cerr << "mkart: WIDTH must be a whole number of pixels, 1.." << kMaxSide << ", not '"
+                << argv[3] << "'\n";
+      return 2;
+    }
+    to_width = static_cast<double>(n);
+  }
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: mkart IN.svg OUT.png [WIDTH]\n";
     return 2;
   }
-  return render(argv[1], argv[2]);
+  return render(argv[1], argv[2], to_width);
 }

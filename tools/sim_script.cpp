@@ -24,7 +24,7 @@ constexpr VerbInfo kVerbs[] = {
     {"move", Verb::kMove, 2, kIntMin, kIntMax}, {"down", Verb::kDown, 2, kIntMin, kIntMax},
     {"up", Verb::kUp, 2, kIntMin, kIntMax},     {"wheel", Verb::kWheel, 1, kMinWheel, kMaxWheel},
     {"dblclick", Verb::kDblClick, 0, 0, 0},     {"wait", Verb::kWait, 1, 0, kMaxWaitMs},
-    {"state", Verb::kState, 0, 0, 0},
+    {"stall", Verb::kStall, 1, 0, kMaxWaitMs},  {"state", Verb::kState, 0, 0, 0},
 };
 
 bool is_space(char c) {
@@ -95,7 +95,16 @@ std::variant<Command, std::string> parse_line(std::string_view line) {
     return c;
   }
   return "unknown command '" + std::string(words[0]) +
-         "' (expected move, down, up, wheel, dblclick, wait or state)";
+         "' (expected move, down, up, wheel, dblclick, wait, stall or state)";
+}
+
+std::string parse_seed(std::string_view text, uint32_t& out) {
+  int64_t value = 0;
+  if (read_number(text, value) != Read::kOk || value < 0 || value > std::numeric_limits<uint32_t>::max()) {
+    return "'" + std::string(text) + "' is not a whole number in 0 .. 4294967295";
+  }
+  out = static_cast<uint32_t>(value);
+  return {};
 }
 
 std::string parse_draws(std::string_view text, std::vector<int>& out) {

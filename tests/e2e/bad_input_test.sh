@@ -247,7 +247,8 @@ check_listed_escaped() {
 # every line must match it after "asdb: " (check names every fault), and an empty pattern
 # means no stderr at all. @A@ stands for the archive's absolute path, @D@ for the case's
 # folder, @LAMP@ and @ODDS@ for the positions of "1.image" and "-2.image", @BIG@ for the
-# position of the first 4096 x 4096 picture.
+# position of the first 4096 x 4096 picture, @NONE@ for the note that no installed archive was
+# found either, naming where it should have been.
 NOT_OURS='@A@: not a fruit-machine archive: '
 VIEW=$NOT_OURS'its "records" is a view not laid out as the archive'\''s table'
 NO_KEY=$NOT_OURS'its "records" is a table not laid out as the archive'\''s table'
@@ -260,7 +261,7 @@ CHECKSUM='@A@: record @LAMP@ \("1\.image", image\): checksum mismatch'
 HEADLESS_CASES=(
   'missing|setup_missing|none|game|1|check_empty_archive|@A@: the archive lacks the images '\
 '"23ok1\.image", "1\.image", "-2\.image", "-1\.image", "start4\.image", "big2\.image", '\
-'"small2\.image"; it holds 0 fonts; the board writes with the third'
+'"small2\.image"; it holds 0 fonts; the board writes with the third@NONE@'
   'empty file|setup_empty|none|game|1|check_unchanged|'\
 '@A@: is empty \(0 bytes\), not a fruit-machine archive; it is left as it is'
   'random bytes|setup_random|none|game|1|check_unchanged|'\
@@ -270,7 +271,7 @@ HEADLESS_CASES=(
   'a folder of that name|setup_folder|none|game|1|check_unchanged|@A@: is a directory, not an archive'
   'good archive in a read-only folder|setup_real|read_only_folder|game|1|check_unchanged|no display: .+'
   'missing in a read-only folder|setup_missing|read_only_folder|game|1|check_unchanged|'\
-'@A@: cannot create an empty archive there: Permission denied'
+'@A@: cannot create an empty archive there: Permission denied@NONE@'
   'unreadable|setup_real|unreadable|game|1|check_unchanged|@A@: cannot be read: Permission denied'
   'checksum fails|setup_checksum|none|game|1|check_unchanged|'"$CHECKSUM"
   'checksum fails, asdb check|setup_checksum|none|asdb check res.asdb|1|check_unchanged|'"$CHECKSUM"
@@ -358,6 +359,15 @@ chmod 755 "$WORK/cases"
 regex_quote() {
   sed 's/[]\\.^$*+?(){}|[]/\\&/g' <<<"$1"
 }
+
+# The game looks for an installed archive from its own folder, as the build's layout has it;
+# none is there for a game run from a build or scratch folder.
+data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
+  "$BUILD/generated/install_layout.h")
+[ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
+installed=$(realpath -m "$(dirname "$(realpath "$GAME")")/$data_from_program/res.asdb")
+[ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$installed")"
 
 # The folder must be as it was: the same names of the same types, each file byte for byte.
 # (diff -r would take two FIFOs for a difference.)
@@ -447,6 +457,7 @@ run_headless_case() {
   pattern=${pattern//@ODDS@/${POSITION[-2.image]}}
   pattern=${pattern//@BIG@/$((${#FONT_KEYS[@]} + ${#IMAGE_KEYS[@]} + 1))}
   pattern=${pattern//@A@/"$archive"}
+  pattern=${pattern//@NONE@/"$none_installed"}
   pattern=${pattern//@D@/"$folder"}
   [ -n "$pattern" ] && pattern="$prefix: $pattern"
 

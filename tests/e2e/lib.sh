@@ -57,11 +57,13 @@ shot() {
   convert "$WORK/raw-shot.png" -alpha off "png24:$1"
 }
 
-# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1.
+# Composes the frame for the given machine fields with board-frame (RGB, no alpha) into $1,
+# from the archive FRAME_ARCHIVE (default: the build's).
 expect_frame() {
   local out=$1
   shift
-  "$BUILD/board-frame" "$BUILD/res.asdb" "$WORK/expect-raw.png" "$@" || fail "board-frame failed"
+  "$BUILD/board-frame" "${FRAME_ARCHIVE:-$BUILD/res.asdb}" "$WORK/expect-raw.png" "$@" ||
+    fail "board-frame failed"
   convert "$WORK/expect-raw.png" -alpha off "png24:$out"
 }
 
@@ -80,13 +82,16 @@ assert_screen() {
 
 # Starts the game in folder $1 as it stands (whatever archive it holds, or none), with the
 # environment settings that follow; its stderr goes to $GAME_LOG (default $WORK/game.log).
+# The game is the command in the array GAME_CMD (default: the build's fruit-machine).
 # Sets GAME_PID and GAME_WIN; returns 1, instead of failing the script, when no window appears.
 start_game_in() {
   local dir=$1
   shift
   GAME_LOG=${GAME_LOG:-$WORK/game.log}
   GAME_WIN=""
-  (cd "$dir" && exec env "$@" "$BUILD/fruit-machine") 2>"$GAME_LOG" &
+  local cmd=("$BUILD/fruit-machine")
+  [ -n "${GAME_CMD+set}" ] && cmd=("${GAME_CMD[@]}")
+  (cd "$dir" && exec env "$@" "${cmd[@]}") 2>"$GAME_LOG" &
   GAME_PID=$!
   # This game's own window only (a closed game's may linger a moment), and no pipe into head,
   # whose early exit would fail the search when it lists two.

@@ -27,13 +27,30 @@ grep -q "minimum size: 400 by 600" <<<"$hints" && grep -q "maximum size: 400 by 
 expect_frame "$WORK/start.png"
 assert_screen "$WORK/start.png" "first frame"
 
+# The cursor: the standard arrow from the start, before the pointer has crossed any button,
+# not the root window's X-shaped cursor (no window manager here sets another).
+probe=$BUILD/tests/cursor_probe
+[ -x "$probe" ] || fail "no $probe (it needs the XFIXES headers, see scripts/setup.sh)"
+xdotool mousemove 1010 760
+sleep 0.2
+root_cursor=$("$probe") || fail "cannot read the cursor"
+xdotool mousemove --window "$GAME_WIN" 200 200
+sleep 0.2
+first_cursor=$("$probe")
+[ "$first_cursor" != "$root_cursor" ] || fail "the board shows the root's cursor ($root_cursor)"
+
 # Hover over start lights it; moving off puts it out.
 xdotool mousemove --window "$GAME_WIN" 300 570
 expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
 assert_screen "$WORK/hover.png" "start button under the pointer"
+hand_cursor=$("$probe")
+[ "$hand_cursor" != "$first_cursor" ] || fail "no hand over the start button ($hand_cursor)"
 xdotool mousemove --window "$GAME_WIN" 374 570
 expect_frame "$WORK/edge.png" mouse_x=374 mouse_y=570
 assert_screen "$WORK/edge.png" "pointer on the start region's right bound"
+arrow_cursor=$("$probe")
+[ "$arrow_cursor" = "$first_cursor" ] ||
+  fail "the first cursor ($first_cursor) is not the arrow shown off the buttons ($arrow_cursor)"
 
 # Wheel over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
 xdotool mousemove --window "$GAME_WIN" 130 510

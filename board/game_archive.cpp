@@ -1,0 +1,26 @@
+// The working folder and the program's own folder of this run, for locate_archive.
+#include "board/game_archive.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <system_error>
+
+#include "install_layout.h"
+
+namespace board {
+
+ArchiveLocation locate_game_archive() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path work = fs::current_path(ec);  // left empty when gone: "res.asdb" as it stands
+  std::optional<fs::path> program_dir;
+  // SDL asks the system for the running program's file (/proc/self/exe on Linux), not argv[0].
+  if (char* base = SDL_GetBasePath()) {
+    program_dir = fs::path(base);
+    SDL_free(base);
+  }
+  return locate_archive(work, program_dir, kInstalledDataFromProgramDir);
+}
+
+}  // namespace board

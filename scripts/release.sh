@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the release artefacts into dist/, one function for each. Every artefact comes from
+# the project's install rules, in a release build folder of its own.
+#
+#   bash scripts/release.sh           # every artefact
+#   bash scripts/release.sh deb       # only those named (deb: the Debian package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+DIST=$PWD/dist
+mkdir -p "$DIST"
+
+# dist/fruit-machine_<version>_amd64.deb: built with Debian's own compiler and linker flags
+# (hardening included), stripped, its dependencies computed by dpkg-shlibdeps, and checked by
+# lintian, which must find no error and no warning (docs/DECISIONS.md has what it notes).
+release_deb() {
+  local dir=${DEB_BUILD_DIR:-build-deb}
+  local cppflags cflags cxxflags ldflags
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  cppflags=$(dpkg-buildflags --get CPPFLAGS)
+  cflags="$(dpkg-buildflags --get CFLAGS) $cppflags"
+  cxxflags="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
+  ldflags=$(dpkg-buildflags --get LDFLAGS)
+  # Build type None: the flags are exactly Debian's (-O2), as its own packages are built.
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    >/dev/null
+  # Only what the package holds: the tests and benchmarks are not built here.
+  cmake --build "$dir" -j"$(nproc)" --target fruit-machine desktop_files doc_files
+  rm -f "$DIST"/fruit-machine_*.deb
+  (cd "$dir" && cpack -G DEB >/dev/null)
+  local deb
+  deb=$(ls "$DIST"/fruit-machine_*.deb)
+  echo "release: $deb"
+  lintian --fail-on error,warning "$deb"
+}
+
+# Without names, every artefact: each function release_NAME above makes one.
+if [ $# -eq 0 ]; then
+  mapfile -t all < <(declare -F | awk '$3 ~ /^release_/ {print substr($3, 9)}')
+  set -- "${all[@]}"
+fi
+for artefact; do
+  "release_$artefact"
+done

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The window's frame under a real window manager (openbox, started here): the frame the window
+# asks for in its Motif hints, and resizing, maximising and full screen refused.
+BUILD=$1
+source "$(dirname "$0")/lib.sh"
+
+command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+start_display
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+stop_wm() {
+  kill "$WM_PID" 2>/dev/null || true
+  cleanup
+}
+trap stop_wm EXIT
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
+  fail "openbox did not start: $(cat "$WORK/openbox.log")"
+
+start_game SDL_AUDIODRIVER=dummy
+
+size() { xwininfo -id "$GAME_WIN" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+net_state() { xprop -id "$GAME_WIN" _NET_WM_STATE; }
+
+# The hints: functions move and close only; decorations border, title and the menu (close).
+hints=$(xprop -id "$GAME_WIN" _MOTIF_WM_HINTS)
+[ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
+  fail "the window's Motif hints are not a dialog frame (move and close; border, title, menu): $hints"
+
+# What openbox then offers: moving and closing, never resizing or maximising.
+actions=$(xprop -id "$GAME_WIN" _NET_WM_ALLOWED_ACTIONS)
+for a in _NET_WM_ACTION_MOVE _NET_WM_ACTION_CLOSE; do
+  grep -q "$a" <<<"$actions" || fail "the window manager does not offer $a: $actions"
+done
+for a in _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT; do
+  grep -q "$a\b" <<<"$actions" && fail "the window manager offers $a: $actions"
+done
+[ "$(size)" = 400x600 ] || fail "the client area is $(size) under the window manager"
+
+# Requests a player (or a desktop shortcut) can make; each must leave the window as it was.
+requests=(
+  "resize|xdotool windowsize $GAME_WIN 640 700"
+  "full screen|wmctrl -i -r $GAME_WIN -b add,fullscreen"
+  "maximise|wmctrl -i -r $GAME_WIN -b add,maximized_vert,maximized_horz"
+)
+for r in "${requests[@]}"; do
+  IFS='|' read -r what cmd <<<"$r"
+  $cmd
+  sleep 0.5
+  [ "$(size)" = 400x600 ] || fail "$what: the client area became $(size)"
+  state=$(net_state)
+  grep -qE 'FULLSCREEN|MAXIMIZED' <<<"$state" && fail "$what: the window was left in $state"
+done
+# The board is still drawn whole after all that.
+expect_frame "$WORK/start.png"
+assert_screen "$WORK/start.png" "the board after the refused requests"
+
+stop_game
+[ "$GAME_STATUS" = 0 ] || fail "the game ended with status $GAME_STATUS"
+echo "window frame test passed"
