@@ -2,11 +2,12 @@
 #include "board/cues.h"
 
 #include <array>
+#include <cstddef>
 
-// Start and end of each embedded WAVE file, placed by the generated cue_data assembly.
+// Each embedded WAVE file and its size, from the generated cue_data sources.
 #define FM_CUE(name)                        \
   extern "C" const uint8_t fm_cue_##name[]; \
-  extern "C" const uint8_t fm_cue_##name##_end[];
+  extern "C" const size_t fm_cue_##name##_size;
 FM_CUE(R_1)
 FM_CUE(R_2)
 FM_CUE(R_3)
@@ -42,7 +43,7 @@ struct Entry {
 
 #define FM_ENTRY(name)                        \
   Entry {                                     \
-#name, fm_cue_##name, fm_cue_##name##_end \
+#name, fm_cue_##name, fm_cue_##name + fm_cue_##name##_size \
   }
 const std::array<Entry, 21> kCues = {
     FM_ENTRY(R_1),  FM_ENTRY(R_2),  FM_ENTRY(R_3),  FM_ENTRY(R_4),  FM_ENTRY(R_5),  FM_ENTRY(R_6),
@@ -80,7 +81,7 @@ std::span<const uint8_t> find_cue(std::string_view name) {
 }
 
 std::span<const uint8_t> default_cue() {
-  return bytes_of(fm_cue_default, fm_cue_default_end);
+  return bytes_of(fm_cue_default, fm_cue_default + fm_cue_default_size);
 }
 
 std::optional<Pcm8> parse_wave(std::span<const uint8_t> b, std::string& error) {

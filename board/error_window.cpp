@@ -15,9 +15,9 @@
 #include "board/present.h"
 #include "board/text_wrap.h"
 
-// The message font, placed by the generated message_font_data assembly.
-extern "C" const uint8_t fm_message_font[];
-extern "C" const uint8_t fm_message_font_end[];
+// The message font, built in by message_font_data (assets/message_font.cmake).
+extern "C" const unsigned char fm_font_message[];
+extern "C" const size_t fm_font_message_size;
 
 namespace board {
 namespace {
@@ -34,10 +34,7 @@ constexpr int kBoxCharWidth = 9;
 const BitmapFont* message_font() {
   static const std::optional<BitmapFont> font = [] {
     std::string why;
-    return parse_font(
-        std::span<const uint8_t>(fm_message_font,
-                                 static_cast<std::size_t>(fm_message_font_end - fm_message_font)),
-        why);
+    return parse_font(std::span<const uint8_t>(fm_font_message, fm_font_message_size), why);
   }();
   return font ? &*font : nullptr;
 }

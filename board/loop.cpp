@@ -1,20 +1,19 @@
-// Start-up in the form's order (board ready, seed, start values, start-up cue), then the loop:
-// it blocks until the next event or timer deadline, and draws a frame only when something to
-// show has changed, at most one a millisecond.
+// Start-up in the form's order (board ready, seed, start values, start-up cue), then the loop's
+// step: the events waiting, the ticks due, and a frame only when something to show has changed,
+// at most one a millisecond.
 #include "board/loop.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "board/archive.h"
 #include "board/assets.h"
@@ -30,20 +29,21 @@
 #include "machine/rules.h"
 
 namespace board {
-namespace {
 
-constexpr int64_t kMinFrameGapUs = 1000;
-
-int64_t real_now_us() {
+int64_t loop_now_us() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
+
+constexpr int64_t kMinFrameGapUs = 1000;
 
 // Real time, except while a tick is delivered: then the tick's own due time, so that timers
 // restarted from their ticks keep to their deadlines.
 class LoopClock : public machine::Clock {
  public:
-  int64_t now_us() const override { return frozen ? *frozen : real_now_us(); }
+  int64_t now_us() const override { return frozen ? *frozen : loop_now_us(); }
   std::optional<int64_t> frozen;
 };
 
@@ -78,11 +78,13 @@ void trace(const char* format, Args... args) {
 
 class GamePorts : public machine::Ports {
  public:
-  GamePorts(Window& window, CueSink& sound, uint32_t seed)
-      : window_(window), sound_(sound), random_(seed) {}
+  GamePorts(Window& window, CueSink& sound, const bool& sound_held, uint32_t seed)
+      : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
   void play_cue(std::string_view name) override {
     trace("cue %.*s", static_cast<int>(name.size()), name.data());
-    sound_.play(name);
+    if (!sound_held_) {
+      sound_.play(name);
+    }
   }
   void set_caption(std::string_view text) override { window_.set_caption(text); }
   int random_below(int bound) override {
@@ -92,6 +94,7 @@ class GamePorts : public machine::Ports {
  private:
   Window& window_;
   CueSink& sound_;
+  const bool& sound_held_;
   std::mt19937 random_;
 };
 
@@ -138,23 +141,76 @@ class Form : public PointerHandlers {
   bool captured_ = false;
 };
 
-void precise_sleep_until(int64_t t_us) {
-  const int64_t wait = t_us - real_now_us();
-  if (wait > 0) {
-    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+}  // namespace
+
+// Everything that lives from a successful start-up to the end of the game, in the order it is
+// made; destroyed in reverse, the window last.
+struct Game::Session {
+  Session(std::unique_ptr<Window> created, int64_t start_time, const bool& sound_held,
+          uint32_t seed)
+      : started(start_time),
+        window_holder(std::move(created)),
+        window(*window_holder),
+        ports(window, sound, sound_held, seed),
+        m(clock, ports),
+        form(m, window),
+        pointer(form) {}
+
+  int64_t started;
+  std::unique_ptr<Window> window_holder;
+  Window& window;
+  SdlSound sound;  // opened here, after the window
+  LoopClock clock;
+  GamePorts ports;
+  machine::Machine m;
+  Form form;
+  PointerTranslator pointer;
+  Canvas canvas;
+  std::optional<Assets> assets;
+  BoardArt art;
+
+  bool dirty = true;
+  std::optional<machine::MachineState> drawn;
+  int64_t last_frame = loop_now_us() - kMinFrameGapUs;
+  bool running = true;
+  bool failed = false;  // no frame could be shown
+  long frames = 0;
+
+  void trace_phase(const char* what) const {
+    trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
+  }
+  void handle(const SDL_Event& e);
+  std::optional<int64_t> step();
+};
+
+Game::Game() = default;
+
+Game::~Game() {
+  if (s_) {
+    s_.reset();
+    SDL_Quit();
   }
 }
 
-}  // namespace
+bool Game::running() const {
+  return s_ && s_->running;
+}
 
-int run_game() {
+bool Game::failed() const {
+  return s_ && s_->failed;
+}
+
+void Game::set_wheel_count(PointerTranslator::WheelCount c) {
+  if (s_) {
+    s_->pointer.set_wheel_count(c);
+  }
+}
+
+bool Game::start() {
   // Board ready first: the artwork is read once, before any window shows, so a damaged archive
   // never leaves a blank or half-drawn window behind.
   std::string error;
-  const int64_t started = real_now_us();
-  auto trace_phase = [&](const char* what) {
-    trace("start-up: %s at %.1f ms", what, double(real_now_us() - started) / 1000.0);
-  };
+  const int64_t started = loop_now_us();
   const ArchiveLocation archive = locate_game_archive();
   std::optional<Assets> assets;
   std::optional<BoardArt> art;
@@ -172,135 +228,116 @@ int run_game() {
   }
   if (!art) {
     report_error(error + archive.missing_note());
-    return 1;
+    return false;
   }
 
-  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");          // we capture left drags only
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // the first click is not swallowed
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");    // software frames, no GL context
-  trace_phase("artwork loaded");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");        // we capture left drags only
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
+  trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
   if (!open_display(error)) {
     std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
-    return 1;
+    return false;
   }
-  std::string cannot_show;  // set when no frame can reach the screen
-  {
-    Window window;
-    if (!window.create(error)) {
-      report_error(error);
-      SDL_Quit();
-      return 1;
+  auto window = std::make_unique<Window>();
+  if (!window->create(error)) {
+    report_error(error);
+    window.reset();
+    SDL_Quit();
+    return false;
+  }
+  trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
+  auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
+                                     static_cast<uint32_t>(SDL_GetPerformanceCounter()));
+  s->sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+    trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+  };
+  s->trace_phase("sound opened");
+  s->assets = std::move(assets);
+  s->art = *find_board_art(*s->assets);  // the pictures now live in the session
+  s->m.set_start_values();
+  s->ports.play_cue("R_21");
+
+  s->pointer.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  s->window.show();
+  s->trace_phase("window shown");
+  s->pointer.set_scale(s->window.scale_x(), s->window.scale_y());
+  s_ = std::move(s);
+  return true;
+}
+
+void Game::Session::handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    running = false;
+  } else if (e.type == SDL_WINDOWEVENT) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+      dirty = true;
+      pointer.set_scale(window.scale_x(), window.scale_y());
     }
-    trace_phase("window created");
-    SdlSound sound;
-    sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
-      trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
-    };
-    trace_phase("sound opened");
-    LoopClock clock;
-    GamePorts ports(window, sound, static_cast<uint32_t>(SDL_GetPerformanceCounter()));
-    machine::Machine m(clock, ports);
-    m.set_start_values();
-    ports.play_cue("R_21");
+  } else {
+    pointer.handle(e);
+  }
+}
 
-    Form form(m, window);
-    PointerTranslator pointer(form);
-    pointer.set_border_probe([&window] { return window.pointer_inside(); });
-    Canvas canvas;
-    window.show();
-    trace_phase("window shown");
-    pointer.set_scale(window.scale_x(), window.scale_y());
+std::optional<int64_t> Game::step() {
+  return s_ && s_->running ? s_->step() : std::nullopt;
+}
 
-    bool dirty = true;
-    std::optional<machine::MachineState> drawn;
-    int64_t last_frame = real_now_us() - kMinFrameGapUs;
-    bool running = true;
-    long frames = 0;
-    auto handle = [&](const SDL_Event& e) {
-      if (e.type == SDL_QUIT) {
-        running = false;
-      } else if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          dirty = true;
-          pointer.set_scale(window.scale_x(), window.scale_y());
+std::optional<int64_t> Game::Session::step() {
+  try {
+    // A pointer event that waits is always handled before the next tick and the next frame.
+    SDL_Event e;
+    while (running && SDL_PollEvent(&e) == 1) {
+      handle(e);
+    }
+    if (!running) {
+      return std::nullopt;
+    }
+    m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
+      clock.frozen = at;
+      trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+            static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
+    });
+    clock.frozen.reset();
+
+    std::optional<int64_t> wake = m.timers().next_due_us();
+    if (dirty || !drawn || !(*drawn == m.state)) {
+      const int64_t now = loop_now_us();
+      if (now - last_frame >= kMinFrameGapUs) {
+        canvas.clear(0);
+        AsphyreDevice1Render(canvas, art, m.state);
+        std::string error;
+        if (!window.present(canvas.pixels(), error)) {
+          // Nothing reaches the screen: said once, and the game ends with status 1.
+          report_error("cannot show the board on this display: " + error);
+          failed = true;
+          running = false;
+          return std::nullopt;
         }
+        if (frames == 0) {
+          trace_phase("first frame presented");
+        }
+        if (++frames == quit_after_frames) {
+          // A measuring aid, see FRUIT_MACHINE_QUIT_AFTER_FRAMES: the process ends right
+          // here, so that its run time is its time to this frame.
+          std::_Exit(0);
+        }
+        drawn = m.state;
+        dirty = false;
+        last_frame = now;
       } else {
-        pointer.handle(e);
-      }
-    };
-
-    while (running) {
-      try {
-        int64_t now = real_now_us();
-        m.timers().deliver_due(now, [&](const machine::WindowTimer& t, int64_t at) {
-          clock.frozen = at;
-          trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
-                static_cast<long long>(*t.due_us()), static_cast<long long>(real_now_us()));
-        });
-        clock.frozen.reset();
-
-        std::optional<int64_t> wake = m.timers().next_due_us();
-        if (dirty || !drawn || !(*drawn == m.state)) {
-          now = real_now_us();
-          if (now - last_frame >= kMinFrameGapUs) {
-            canvas.clear(0);
-            AsphyreDevice1Render(canvas, *art, m.state);
-            if (!window.present(canvas.pixels(), error)) {
-              cannot_show = "cannot show the board on this display: " + error;
-              running = false;
-              continue;
-            }
-            if (frames == 0) {
-              trace_phase("first frame presented");
-            }
-            if (++frames == quit_after_frames) {
-              // A measuring aid, see FRUIT_MACHINE_QUIT_AFTER_FRAMES: the process ends right
-              // here, so that its run time is its time to this frame.
-              std::_Exit(0);
-            }
-            drawn = m.state;
-            dirty = false;
-            last_frame = now;
-          } else {
-            const int64_t next_frame = last_frame + kMinFrameGapUs;
-            wake = wake ? std::min(*wake, next_frame) : next_frame;
-          }
-        }
-
-        SDL_Event e;
-        bool got = false;
-        if (!wake) {
-          got = SDL_WaitEvent(&e) == 1;
-        } else {
-          const int64_t wait = *wake - real_now_us();
-          if (wait >= 1000) {
-            got = SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000)) == 1;
-          } else {
-            got = SDL_PollEvent(&e) == 1;
-            if (!got) {
-              precise_sleep_until(*wake);
-            }
-          }
-        }
-        if (got) {
-          handle(e);
-          while (running && SDL_PollEvent(&e) == 1) {
-            handle(e);
-          }
-        }
-      } catch (const std::exception& ex) {
-        // A failing handler is reported and the game goes on, as the loop of a form does.
-        report_error(std::string("unexpected error: ") + ex.what());
+        const int64_t next_frame = last_frame + kMinFrameGapUs;
+        wake = wake ? std::min(*wake, next_frame) : next_frame;
       }
     }
+    return wake;
+  } catch (const std::exception& ex) {
+    // A failing handler is reported and the game goes on, as the loop of a form does.
+    clock.frozen.reset();
+    report_error(std::string("unexpected error: ") + ex.what());
+    return loop_now_us();
   }
-  if (!cannot_show.empty()) {
-    report_error(cannot_show);
-  }
-  SDL_Quit();
-  return cannot_show.empty() ? 0 : 1;
 }
 
 }  // namespace board

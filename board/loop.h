@@ -1,11 +1,56 @@
 // Start-up and the event loop of the game: one thread delivering pointer events, the two
-// timers' ticks and frames.
+// timers' ticks and frames. The loop is one step that each target calls its own way: the desktop
+// from a blocking wait (loop_desktop.cpp), the browser from its callbacks (loop_browser.cpp).
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "board/pointer.h"
 
 namespace board {
 
 // Runs the game with "res.asdb" from the working folder, or else the installed one (see
 // locate_archive); returns the exit status.
 int run_game();
+
+// Microseconds on the monotonic clock that the loop's deadlines are kept on.
+int64_t loop_now_us();
+
+class Game {
+ public:
+  Game();
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Start-up in the form's order (board ready, seed, start values, start-up cue, window shown).
+  // False when the game cannot start; the reason has then been reported.
+  bool start();
+
+  // One step of the loop: handles every event waiting, delivers the timer ticks that are due,
+  // and draws a frame when something to show has changed. Returns the time (loop_now_us) of the
+  // next step owed to a timer or to a held-back frame; none when only an event can bring one.
+  std::optional<int64_t> step();
+
+  // False once the window has been closed.
+  bool running() const;
+
+  // True once the game has stopped because no frame could reach the screen (reported then).
+  bool failed() const;
+
+  // How wheel reports count (after a successful start).
+  void set_wheel_count(PointerTranslator::WheelCount c);
+
+  // While held, cue requests are traced but not played (a page may not sound before a press;
+  // what was asked for before it stays silent rather than sounding late).
+  void hold_sound(bool held) { sound_held_ = held; }
+
+ private:
+  struct Session;
+  bool sound_held_ = false;
+  std::unique_ptr<Session> s_;
+};
 
 }  // namespace board

@@ -31,6 +31,12 @@ class PointerTranslator {
   explicit PointerTranslator(PointerHandlers& to, int board_w = 400, int board_h = 600)
       : to_(to), width_(board_w), height_(board_h) {}
 
+  // How wheel reports become notches: by their amount, 120 units a notch (the desktop), or one
+  // notch per report in the direction it turns (the browser, where browsers and systems report
+  // very different amounts for one notch).
+  enum class WheelCount { kByAmount, kNotchPerReport };
+  void set_wheel_count(WheelCount c) { wheel_count_ = c; }
+
   void set_scale(double sx, double sy) {
     scale_x_ = sx;
     scale_y_ = sy;
@@ -57,6 +63,7 @@ class PointerTranslator {
   double scale_x_ = 1.0, scale_y_ = 1.0;
   bool left_held_ = false;  // a left press inside the client area, not yet released
   machine::WheelAccumulator wheel_;
+  WheelCount wheel_count_ = WheelCount::kByAmount;
   std::function<bool()> probe_;
 };
 

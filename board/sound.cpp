@@ -94,15 +94,21 @@ void SdlSound::play(std::string_view name) {
     }
   }
   wake_.notify_one();
+  wake_audio_output();
 }
 
 void SdlSound::fill(uint8_t* out, int len) {
   std::unique_lock<std::mutex> lock(mutex_);
   // After a second of silence, sleep until a cue is requested: no wake-ups while the game is
   // quiet. The device has nothing left to play meanwhile, which is just more silence.
-  wake_.wait(lock, [this] {
+  const auto awake = [this] {
     return closing_ || voice_.sounding() || silent_samples_ < kSleepAfterSilentSamples;
-  });
+  };
+  if (audio_thread_may_wait()) {
+    wake_.wait(lock, awake);
+  } else if (!awake()) {
+    rest_audio_output();
+  }
   const bool was_sounding = voice_.sounding();
   const size_t before = voice_.position();
   voice_.fill(std::span<uint8_t>(out, static_cast<size_t>(len)));

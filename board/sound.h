@@ -62,4 +62,11 @@ class SdlSound : public CueSink {
   int64_t fresh_at_us_ = 0;
 };
 
+// Where the targets differ (sound_desktop.cpp, sound_browser.cpp). On the desktop fill() runs
+// on SDL's audio thread and sleeps there through silence. A page has one thread, which must
+// never wait: there fill() asks the output to rest instead, and each request wakes it.
+bool audio_thread_may_wait();
+void rest_audio_output();
+void wake_audio_output();
+
 }  // namespace board

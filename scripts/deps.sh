@@ -7,8 +7,9 @@
 #
 # The sources come through apt with a private source list derived from this machine's own apt
 # sources (same archives, deb-src), so apt checks them against the signed archive indexes. A
-# prefix is keyed by the source versions and the hashes of this script and the target's build
-# script (scripts/deps/TARGET.sh), and is only used once that build has finished.
+# prefix is keyed by the source versions and the hashes of this script, the target's build
+# script (scripts/deps/TARGET.sh) and the files that script names in lines "# input: PATH"
+# (relative to the project root), and is only used once that build has finished.
 # FM_DEPS_CACHE overrides the cache folder (default ~/.cache/fruit-machine).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,8 +48,11 @@ fi
 # of the same upstream version that it serves (a later Debian update of the same release).
 src_root=$cache/src
 mkdir -p "$src_root"
+# A source's folder: package and version, the epoch's colon left out (make cannot take it).
+src_dir() { local v=${2#*:}; echo "$src_root/$1-$v"; }
 fetch() { # source package, version: downloads and unpacks it once; fails when not served
-  local src=$1 v=$2 dir=$src_root/$1-$2
+  local src=$1 v=$2 dir
+  dir=$(src_dir "$1" "$2")
   [ -f "$dir/.unpacked" ] && return 0
   echo "deps: fetching $src $v" >&2
   rm -rf "$dir" "$dir.dl"
@@ -75,7 +79,7 @@ for src in "${!dev[@]}"; do
       while read -r v; do [ "${v%-*}" = "${installed%-*}" ] && echo "$v"; done |
       sort -u | sort -r -V; } | awk '!seen[$0]++')
   for v in $candidates; do # one fetched before wins, so a later run asks for nothing
-    [ -f "$src_root/$src-$v/.unpacked" ] && { version[$src]=$v; break; }
+    [ -f "$(src_dir "$src" "$v")/.unpacked" ] && { version[$src]=$v; break; }
   done
   [ -n "${version[$src]:-}" ] && continue
   for v in $candidates; do
@@ -86,8 +90,13 @@ done
 
 flock -u 8
 
+inputs=()
+while read -r f; do
+  [ -f "$here/../$f" ] || { echo "deps: $recipe names a missing input $f" >&2; exit 1; }
+  inputs+=("$here/../$f")
+done < <(sed -n 's/^# input: *//p' "$recipe")
 key=$( { for src in $(printf '%s\n' "${!version[@]}" | sort); do echo "$src=${version[$src]}"; done
-         sha256sum "$0" "$recipe" | cut -d' ' -f1; } | sha256sum | cut -c1-16)
+         sha256sum "$0" "$recipe" "${inputs[@]}" | cut -d' ' -f1; } | sha256sum | cut -c1-16)
 prefix=$cache/$target-$key
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
@@ -98,10 +107,10 @@ echo "deps: building for $target into $prefix (once; later builds reuse it)" >&2
 rm -rf "$prefix" "$prefix.work"
 mkdir -p "$prefix.work"
 export PREFIX=$prefix WORKDIR=$prefix.work
-export SRC_SDL2=$src_root/libsdl2-${version[libsdl2]}/tree
-export SRC_SQLITE=$src_root/sqlite3-${version[sqlite3]}/tree
-export SRC_PNG=$src_root/libpng1.6-${version[libpng1.6]}/tree
-export SRC_ZLIB=$src_root/zlib-${version[zlib]}/tree
+export SRC_SDL2=$(src_dir libsdl2 "${version[libsdl2]}")/tree
+export SRC_SQLITE=$(src_dir sqlite3 "${version[sqlite3]}")/tree
+export SRC_PNG=$(src_dir libpng1.6 "${version[libpng1.6]}")/tree
+export SRC_ZLIB=$(src_dir zlib "${version[zlib]}")/tree
 bash "$recipe" >&2
 rm -rf "$prefix.work"
 touch "$prefix/.complete"

@@ -3,7 +3,7 @@
 # the project's install rules, in a release build folder of its own.
 #
 #   bash scripts/release.sh           # every artefact
-#   bash scripts/release.sh deb       # only those named (deb: the Debian package)
+#   bash scripts/release.sh deb       # only those named (deb: the Debian package, web: the page)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,6 +33,11 @@ release_deb() {
   deb=$(ls "$DIST"/fruit-machine_*.deb)
   echo "release: $deb"
   lintian --fail-on error,warning "$deb"
+}
+
+# dist/fruit-machine-<version>-web/ and its zip: the static page (scripts/release/web.sh).
+release_web() {
+  bash scripts/release/web.sh
 }
 
 # Without names, every artefact: each function release_NAME above makes one.

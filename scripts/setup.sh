@@ -12,7 +12,10 @@ packages=(
   xvfb xfonts-base xdotool x11-utils imagemagick hyperfine time sqlite3 openbox wmctrl
   util-linux dpkg-dev
   lintian appstream man-db file
+  emscripten chromium nodejs tcl ninja-build zip
 )
+# The browser tests' npm: Debian's, unless the installed node brings its own.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

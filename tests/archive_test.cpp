@@ -379,6 +379,9 @@ TEST(Archive, SchemasThatAreNotOursAreRefusedBeforeAnyRecordIsRead) {
 }
 
 TEST(Archive, ReadOnlyOpensTouchNothingButTheArchive) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser's file system has no FIFOs and no other process to leave files";
+#endif
   TempDir dir("archive_test");
   fs::path wal = dir / "wal" / "res.asdb";
   fs::path fifo = dir / "fifo" / "res.asdb";

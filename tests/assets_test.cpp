@@ -260,6 +260,8 @@ std::size_t address_space_bytes() {
 TEST(Assets, RunningOutOfMemoryIsReportedLikeAnyOtherFault) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; no limit can be set";
+#elif defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser has no fork and no address-space limit";
 #else
   TempDir dir("assets_test");
   fs::path path = dir / "res.asdb";
