@@ -21,18 +21,20 @@ constexpr int kApplicationId = 0x464D4131;
 constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxKeyBytes = 1024;
 
-// `position` is the archive order; new records take the next number.
-constexpr const char* kSchema =
-    "BEGIN;"
+// `position` is the archive order; new records take the next number. An archive's schema must
+// be this table alone, word for word as SQLite keeps it.
+constexpr const char* kTable =
     "CREATE TABLE records("
     " position INTEGER PRIMARY KEY,"
     " kind TEXT NOT NULL CHECK (kind IN ('image', 'font')),"
     " key TEXT NOT NULL,"
     " data BLOB NOT NULL,"
-    " checksum INTEGER NOT NULL);"
-    "PRAGMA application_id = 1179468081;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    " checksum INTEGER NOT NULL)";
+const std::string kSchema = std::string("BEGIN;") + kTable +
+                            ";"
+                            "PRAGMA application_id = 1179468081;"
+                            "PRAGMA user_version = 1;"
+                            "COMMIT;";
 static_assert(kApplicationId == 1179468081);
 
 constexpr const char* kColumns = "SELECT position, kind, key, data, checksum FROM records ";
@@ -47,7 +49,28 @@ std::string errno_text(int e) {
 }
 
 std::string where(const fs::path& path) {
-  return utf8_name(path) + ": ";
+  return printable(utf8_name(path)) + ": ";
+}
+
+// A file URI for SQLite: every byte but the unreserved ones, "/" and ":" percent-encoded, so
+// that no "?", "#" or "%" in a folder name is taken for URI syntax. A drive letter ("C:/...")
+// gets the "/" in front that SQLite's URIs want.
+std::string file_uri(const fs::path& path) {
+  const std::u8string generic = path.generic_u8string();  // "/" between names everywhere
+  const std::string name(generic.begin(), generic.end());
+  std::string out = name.size() > 1 && name[1] == ':' ? "file:/" : "file:";
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+        std::strchr("-._~/:", c) != nullptr) {
+      out += c;
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", u);
+      out += buf;
+    }
+  }
+  return out;
 }
 
 Statement prepare(sqlite3* db, const char* sql) {
@@ -94,44 +117,37 @@ bool row_to_record(sqlite3_stmt* s, const fs::path& path, Record& out, std::stri
 }
 
 // Reads the first bytes of the file to tell "not ours" apart before SQLite sees it; a file
-// shorter than its header's page count is reported as truncated.
+// shorter than its header's page count is reported as truncated. The file is opened without
+// blocking and then looked at, so a FIFO or a device in its place is refused, never waited on.
 bool check_file(const fs::path& path, std::string& error) {
-  std::error_code ec;
-  fs::file_status st = fs::status(path, ec);
-  if (ec && st.type() != fs::file_type::not_found) {
-    error = where(path) + "cannot be read: " + ec.message();
-    return false;
-  }
-  if (!fs::exists(st)) {
-    error = where(path) + "no such archive";
-    return false;
-  }
-  if (fs::is_directory(st)) {
-    error = where(path) + "is a directory, not an archive";
-    return false;
-  }
-  if (!fs::is_regular_file(st)) {
-    error = where(path) + "is not a regular file, not an archive";
-    return false;
-  }
-  std::FILE* f = open_file(path, "rb");
-  if (!f) {
-    error = where(path) + "cannot be read: " + errno_text(errno);
-    return false;
-  }
   std::array<unsigned char, 100> head{};
-  std::size_t got = std::fread(head.data(), 1, head.size(), f);
-  std::fclose(f);
-  uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
-    error = where(path) + "cannot be read: " + ec.message();
+  const FileHead file = read_file_head(path, head.data(), head.size());
+  switch (file.kind) {
+    case FileKind::absent:
+      error = where(path) + (file.error == ENOENT ? std::string("no such archive")
+                                                  : "cannot be read: " + errno_text(file.error));
+      return false;
+    case FileKind::directory:
+      error = where(path) + "is a directory, not an archive";
+      return false;
+    case FileKind::other:
+      error = where(path) + "is not a regular file, not an archive";
+      return false;
+    case FileKind::regular:
+      break;
+  }
+  if (file.error != 0) {
+    error = where(path) + "cannot be read: " + errno_text(file.error);
     return false;
   }
+  const std::size_t got = file.got;
+  const uint64_t size = file.size;
   if (size == 0) {
     error = where(path) + "is empty (0 bytes), not a fruit-machine archive; it is left as it is";
     return false;
   }
-  if (got < head.size() || std::memcmp(head.data(), "SQLite format 3", 16) != 0) {
+  if (got < head.size() ||
+      std::memcmp(head.data(), "SQLite format 3", 16) != 0) {
     error = where(path) + "not a fruit-machine archive (not an SQLite 3 database)";
     return false;
   }
@@ -152,9 +168,62 @@ bool check_file(const fs::path& path, std::string& error) {
   return true;
 }
 
+// A writer opens the journal, WAL and shared-memory files beside the archive; one that is not a
+// plain file (a FIFO would block the open for good) is refused before SQLite gets there.
+bool check_companions(const fs::path& path, std::string& error) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    fs::path companion = path;
+    companion += suffix;
+    const FileKind kind = link_kind(companion);
+    if (kind != FileKind::absent && kind != FileKind::regular) {
+      error = where(path) + "cannot write the archive: " + printable(utf8_name(companion)) +
+              " beside it is not a regular file";
+      return false;
+    }
+  }
+  return true;
+}
+
 int64_t pragma_int(sqlite3* db, const char* sql) {
   Statement s = prepare(db, sql);
   return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+}
+
+// Our schema is the records table alone, exactly as we create it. Checked before any query
+// touches "records": a view of that name could run forever, and other tables, indexes or
+// triggers are none of ours.
+bool check_schema(sqlite3* db, const fs::path& path, std::string& error) {
+  Statement s = prepare(db, "SELECT type, name, sql FROM sqlite_schema");
+  int rc = SQLITE_ERROR;
+  bool ours = false;
+  std::string why;
+  while (s && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    std::string type = column_text(s.get(), 0);
+    std::string name = column_text(s.get(), 1);
+    if (type == "table" && name == "records" && column_text(s.get(), 2) == kTable) {
+      ours = true;
+    } else if (why.empty()) {
+      why = name == "records"
+                ? "its \"records\" is a " + type + " not laid out as the archive's table"
+                : "it holds " + std::string(type == "index" ? "an " : "a ") + type + " " +
+                      quote_key(name) + " besides the table of records";
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    int code = sqlite3_errcode(db);
+    bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+    error = where(path) + (damaged ? "the archive is damaged: " : "cannot be read: ") +
+            sqlite3_errmsg(db);
+    return false;
+  }
+  if (why.empty() && !ours) {
+    why = "it has no table of records";
+  }
+  if (!why.empty()) {
+    error = where(path) + "not a fruit-machine archive: " + why;
+    return false;
+  }
+  return true;
 }
 
 // Checks that an open SQLite file is one of our archives and is not damaged.
@@ -170,6 +239,9 @@ bool check_archive(sqlite3* db, const fs::path& path, std::string& error) {
   if (version != kFormatVersion) {
     error = where(path) + "archive layout version " + std::to_string(version) +
             "; this program reads version " + std::to_string(kFormatVersion);
+    return false;
+  }
+  if (!check_schema(db, path, error)) {
     return false;
   }
   if (!prepare(db, (std::string(kColumns) + "LIMIT 0").c_str())) {
@@ -201,7 +273,7 @@ bool create_empty(const fs::path& path, std::string& error) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(utf8_name(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(raw, kSchema.c_str(), nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     error = where(path) + "cannot create an empty archive there: " +
@@ -245,11 +317,13 @@ bool keys_match(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string quote_key(std::string_view key) {
-  std::string out = "\"";
-  for (char c : key) {
+namespace {
+
+std::string escaped(std::string_view text, std::string_view also) {
+  std::string out;
+  for (char c : text) {
     auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == '\\' || also.find(c) != std::string_view::npos) {
       out += '\\';
       out += c;
     } else if (u < 0x20 || u == 0x7F) {
@@ -260,7 +334,28 @@ std::string quote_key(std::string_view key) {
       out += c;
     }
   }
-  return out + "\"";
+  return out;
+}
+
+}  // namespace
+
+std::string quote_key(std::string_view key) {
+  return "\"" + escaped(key, "\"") + "\"";
+}
+
+std::string printable(std::string_view text) {
+  return escaped(text, "");
+}
+
+fs::path resolve_path(const fs::path& path) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  if (ec) {
+    return path;
+  }
+  fs::path resolved = fs::weakly_canonical(abs, ec);
+  // A folder on the way that cannot be looked into: the open itself will say so.
+  return ec ? abs : resolved;
 }
 
 uint64_t fnv1a64(std::span<const uint8_t> data) {
@@ -280,7 +375,7 @@ Archive::~Archive() = default;
 std::optional<Archive> Archive::open_for_update(const fs::path& path, std::string& error,
                                                 Access access) {
   std::error_code ec;
-  fs::path abs = fs::absolute(path, ec).lexically_normal();
+  fs::path abs = resolve_path(path);
   fs::file_status st = fs::symlink_status(abs, ec);
   if (st.type() == fs::file_type::not_found && !create_empty(abs, error)) {
     return std::nullopt;
@@ -290,20 +385,36 @@ std::optional<Archive> Archive::open_for_update(const fs::path& path, std::strin
 
 std::optional<Archive> Archive::open_existing(const fs::path& path, Access access,
                                               std::string& error) {
-  std::error_code ec;
-  fs::path abs = fs::absolute(path, ec).lexically_normal();
+  fs::path abs = resolve_path(path);
   if (!check_file(abs, error)) {
     return std::nullopt;
   }
+  if (access == Access::read_write && !check_companions(abs, error)) {
+    return std::nullopt;
+  }
   sqlite3* raw = nullptr;
-  int flags = access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  int rc = sqlite3_open_v2(utf8_name(abs).c_str(), &raw, flags, nullptr);
+  int rc = SQLITE_OK;
+  if (access == Access::read_only) {
+    // "immutable": SQLite reads the archive file and nothing else. It takes no lock, so it
+    // never waits, and it neither reads nor creates a journal, WAL or shared-memory file. A
+    // writer changing the file during the read is not seen coming; what such a torn read can
+    // do is bounded by the checks below and by each record's checksum (docs/DECISIONS.md).
+    rc = sqlite3_open_v2((file_uri(abs) + "?immutable=1").c_str(), &raw,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  } else {
+    rc = sqlite3_open_v2(utf8_name(abs).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  }
   std::unique_ptr<sqlite3, Closer> db(raw);
   if (rc != SQLITE_OK) {
     error =
         where(abs) + "cannot open the archive: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
     return std::nullopt;
   }
+  // No value SQLite hands out may pass one record's bound, whatever the file claims, and a
+  // sort or a temporary table never spills into a file.
+  sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH,
+                static_cast<int>(kMaxRecordBytes + kMaxKeyBytes + 4096));
+  sqlite3_exec(db.get(), "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   if (!check_archive(db.get(), abs, error)) {
     return std::nullopt;
   }

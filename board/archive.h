@@ -27,6 +27,18 @@ bool keys_match(std::string_view a, std::string_view b);
 // A key in double quotes for messages, with quotes, backslashes and control bytes escaped.
 std::string quote_key(std::string_view key);
 
+// `text` with backslashes and control bytes (newline, escape, ...) escaped as \\ and \xNN, so
+// that a path or key printed in a message or a listing cannot break its line or drive the
+// terminal.
+std::string printable(std::string_view text);
+
+// The absolute path the kernel would reach: symbolic links followed before any "..", as
+// opening the path would; the part that does not exist yet is kept as written.
+std::filesystem::path resolve_path(const std::filesystem::path& path);
+
+// The most one record may hold. Fonts, the largest records, stay below 17 MiB.
+inline constexpr std::size_t kMaxRecordBytes = 64 * 1024 * 1024;
+
 // One record with its data, its checksum already verified.
 struct Record {
   int64_t position = 0;  // place in archive order, counting from 1
@@ -54,7 +66,8 @@ class Archive {
   static std::optional<Archive> open_for_update(const std::filesystem::path& path,
                                                 std::string& error,
                                                 Access access = Access::read_write);
-  // Opens an archive that must already exist.
+  // Opens an archive that must already exist. A read-only open reads the archive file alone:
+  // it creates, writes, locks and waits on nothing, not even a journal or WAL file beside it.
   static std::optional<Archive> open_existing(const std::filesystem::path& path, Access access,
                                               std::string& error);
 

@@ -3,6 +3,9 @@
 
 #include <system_error>
 
+#include "board/archive.h"
+#include "board/paths.h"
+
 namespace board {
 namespace {
 
@@ -48,7 +51,7 @@ std::string ArchiveLocation::missing_note() const {
            "an installed archive would be found from, cannot be told";
   }
   return "; there was no archive in the working folder, nor an installed one at " +
-         installed_path.string();
+         printable(utf8_name(installed_path));
 }
 
 }  // namespace board

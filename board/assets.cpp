@@ -1,17 +1,14 @@
 // Loading the archive's fonts and images, and checking them against what the board draws.
 #include "board/assets.h"
 
+#include <new>
+
 #include "board/archive.h"
 #include "board/paths.h"
 #include "board/png_image.h"
 
 namespace board {
 namespace {
-
-std::string record_prefix(const Archive& archive, const Record& r) {
-  return utf8_name(archive.path()) + ": record " + std::to_string(r.position) + " (" +
-         quote_key(r.key) + ", " + std::string(kind_name(r.kind)) + "): ";
-}
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   std::string out;
@@ -40,57 +37,139 @@ const BitmapFont* Assets::font(int index) const {
   return &fonts[static_cast<std::size_t>(index)].font;
 }
 
+namespace {
+
+std::string entry_prefix(const Archive& archive, const Entry& e) {
+  return printable(utf8_name(archive.path())) + ": record " + std::to_string(e.position) + " (" +
+         quote_key(e.key) + ", " + std::string(kind_name(e.kind)) + "): ";
+}
+
+bool drawn_by_board(std::string_view key) {
+  for (const BoardPicture& p : kBoardPictures) {
+    if (keys_match(p.key, key)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads, verifies and takes in one record; false with the reason in `fault` when it is bad.
+bool load_record(const Archive& archive, const Entry& e, Assets& assets, std::string& fault) {
+  if (e.size > kMaxRecordBytes) {
+    fault = entry_prefix(archive, e) + "it holds " + std::to_string(e.size) +
+            " bytes; no record of the game is larger than " +
+            std::to_string(kMaxRecordBytes / (1024 * 1024)) + " MiB";
+    return false;
+  }
+  try {
+    auto record = archive.read(e.position, fault);
+    if (!record) {
+      return false;
+    }
+    std::string why;
+    if (record->kind == RecordKind::font) {
+      auto font = parse_font(record->data, why);
+      if (font) {
+        assets.fonts.push_back({record->key, std::move(*font)});
+      }
+    } else if (auto size = png_size(record->data, why)) {
+      if (size->width > kMaxBoardPictureWidth || size->height > kMaxBoardPictureHeight) {
+        why = "the PNG picture claims " + std::to_string(size->width) + " x " +
+              std::to_string(size->height) + " pixels; the board uses none larger than " +
+              std::to_string(kMaxBoardPictureWidth) + " x " +
+              std::to_string(kMaxBoardPictureHeight);
+      } else if (drawn_by_board(record->key) && !assets.image(record->key)) {
+        // Only the first record of a key is ever drawn, and only it is decoded.
+        if (auto image = decode_png(record->data, why)) {
+          assets.images.push_back({record->key, std::move(*image)});
+        }
+      }
+    }
+    if (!why.empty()) {
+      fault = entry_prefix(archive, e) + why;
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    fault = entry_prefix(archive, e) + "not enough memory to load it";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t load_records(const Archive& archive, Assets& assets, std::vector<std::string>& faults,
+                         bool first_only) {
+  assets.source = archive.path();
+  std::vector<Entry> entries;
+  std::string error;
+  if (!archive.list(entries, error)) {
+    faults.push_back(error);
+    return entries.size();
+  }
+  for (RecordKind kind : {RecordKind::font, RecordKind::image}) {
+    for (const Entry& e : entries) {
+      if (e.kind != kind) {
+        continue;
+      }
+      std::string fault;
+      if (!load_record(archive, e, assets, fault)) {
+        faults.push_back(fault);
+        if (first_only) {
+          return entries.size();
+        }
+      }
+    }
+  }
+  return entries.size();
+}
+
 std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std::string& error,
                                   WhenMissing when_missing) {
-  // The game only reads: an existing archive is opened read-only and is never changed.
-  auto archive = when_missing == WhenMissing::make_empty
-                     ? Archive::open_for_update(archive_path, error, Access::read_only)
-                     : Archive::open_existing(archive_path, Access::read_only, error);
-  if (!archive) {
-    return std::nullopt;
-  }
-  Assets assets;
-  assets.source = archive->path();
-  std::vector<Record> records;
-  if (!archive->read_all(records, error, RecordKind::font)) {
-    return std::nullopt;
-  }
-  for (const Record& r : records) {
-    std::string why;
-    auto font = parse_font(r.data, why);
-    if (!font) {
-      error = record_prefix(*archive, r) + why;
+  try {
+    // The game only reads: an existing archive is opened read-only and is never changed.
+    auto archive = when_missing == WhenMissing::make_empty
+                       ? Archive::open_for_update(archive_path, error, Access::read_only)
+                       : Archive::open_existing(archive_path, Access::read_only, error);
+    if (!archive) {
       return std::nullopt;
     }
-    assets.fonts.push_back({r.key, std::move(*font)});
-  }
-  records.clear();
-  if (!archive->read_all(records, error, RecordKind::image)) {
-    return std::nullopt;
-  }
-  for (const Record& r : records) {
-    std::string why;
-    auto image = decode_png(r.data, why);
-    if (!image) {
-      error = record_prefix(*archive, r) + why;
+    Assets assets;
+    std::vector<std::string> faults;
+    load_records(*archive, assets, faults, true);
+    if (!faults.empty()) {
+      error = faults.front();
       return std::nullopt;
     }
-    assets.images.push_back({r.key, std::move(*image)});
+    return assets;
+  } catch (const std::bad_alloc&) {
+    error =
+        printable(utf8_name(resolve_path(archive_path))) + ": not enough memory to load the archive";
+    return std::nullopt;
   }
-  return assets;
 }
 
 std::string check_board_needs(const Assets& assets) {
   std::vector<std::string> faults;
   std::vector<std::string> missing;
-  for (std::string_view key : kBoardImageKeys) {
-    if (!assets.image(key)) {
-      missing.push_back(quote_key(key));
+  std::vector<std::string> misfits;
+  for (const BoardPicture& place : kBoardPictures) {
+    const Image* image = assets.image(place.key);
+    if (!image) {
+      missing.push_back(quote_key(place.key));
+    } else if (image->width != place.width || image->height != place.height) {
+      misfits.push_back(quote_key(place.key) + " is " + std::to_string(image->width) + " x " +
+                        std::to_string(image->height) + " pixels, not the " +
+                        std::to_string(place.width) + " x " + std::to_string(place.height) +
+                        " of its place on the board");
     }
   }
   if (!missing.empty()) {
     faults.push_back("the archive lacks the image" + std::string(missing.size() > 1 ? "s " : " ") +
                      join(missing, ", "));
+  }
+  if (!misfits.empty()) {
+    faults.push_back("the picture " + join(misfits, "; the picture "));
   }
   const BitmapFont* font = assets.font(kBoardFontIndex);
   if (!font) {
@@ -112,7 +191,7 @@ std::string check_board_needs(const Assets& assets) {
   if (faults.empty()) {
     return {};
   }
-  return utf8_name(assets.source) + ": " + join(faults, "; ");
+  return printable(utf8_name(assets.source)) + ": " + join(faults, "; ");
 }
 
 }  // namespace board

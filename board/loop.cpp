@@ -10,14 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
 
+#include "board/archive.h"
 #include "board/assets.h"
 #include "board/board_art.h"
 #include "board/canvas.h"
+#include "board/display.h"
+#include "board/error_window.h"
 #include "board/game_archive.h"
+#include "board/paths.h"
 #include "board/pointer.h"
 #include "board/render.h"
 #include "board/sound.h"
@@ -170,6 +175,7 @@ struct Game::Session {
   std::optional<machine::MachineState> drawn;
   int64_t last_frame = loop_now_us() - kMinFrameGapUs;
   bool running = true;
+  bool failed = false;  // no frame could be shown
   long frames = 0;
 
   void trace_phase(const char* what) const {
@@ -192,6 +198,10 @@ bool Game::running() const {
   return s_ && s_->running;
 }
 
+bool Game::failed() const {
+  return s_ && s_->failed;
+}
+
 void Game::set_wheel_count(PointerTranslator::WheelCount c) {
   if (s_) {
     s_->pointer.set_wheel_count(c);
@@ -204,14 +214,19 @@ bool Game::start() {
   std::string error;
   const int64_t started = loop_now_us();
   const ArchiveLocation archive = locate_game_archive();
-  std::optional<Assets> assets = load_assets(
-      archive.path, error, archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
-  if (assets) {
-    error = check_board_needs(*assets);
-  }
+  std::optional<Assets> assets;
   std::optional<BoardArt> art;
-  if (error.empty()) {
-    art = find_board_art(*assets);
+  try {
+    assets = load_assets(archive.path, error,
+                         archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
+    if (assets) {
+      error = check_board_needs(*assets);
+    }
+    if (error.empty()) {
+      art = find_board_art(*assets);
+    }
+  } catch (const std::bad_alloc&) {
+    error = printable(utf8_name(resolve_path(archive.path))) + ": not enough memory to load it";
   }
   if (!art) {
     report_error(error + archive.missing_note());
@@ -222,13 +237,13 @@ bool Game::start() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
   trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "fruit-machine: no display: %s\n", SDL_GetError());
+  if (!open_display(error)) {
+    std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
     return false;
   }
   auto window = std::make_unique<Window>();
   if (!window->create(error)) {
-    std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
+    report_error(error);
     window.reset();
     SDL_Quit();
     return false;
@@ -294,7 +309,14 @@ std::optional<int64_t> Game::Session::step() {
       if (now - last_frame >= kMinFrameGapUs) {
         canvas.clear(0);
         AsphyreDevice1Render(canvas, art, m.state);
-        window.present(canvas.pixels());
+        std::string error;
+        if (!window.present(canvas.pixels(), error)) {
+          // Nothing reaches the screen: said once, and the game ends with status 1.
+          report_error("cannot show the board on this display: " + error);
+          failed = true;
+          running = false;
+          return std::nullopt;
+        }
         if (frames == 0) {
           trace_phase("first frame presented");
         }

@@ -37,6 +37,9 @@ class Game {
   // False once the window has been closed.
   bool running() const;
 
+  // True once the game has stopped because no frame could reach the screen (reported then).
+  bool failed() const;
+
   // How wheel reports count (after a successful start).
   void set_wheel_count(PointerTranslator::WheelCount c);
 

@@ -37,7 +37,7 @@ int run_game() {
       wait_for(wake);
     }
   }
-  return 0;
+  return game.failed() ? 1 : 0;
 }
 
 }  // namespace board

@@ -3,6 +3,8 @@
 // hold what differs (a path's native text is bytes on one, UTF-16 on the other).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,25 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 // Creates `path` as an empty file only when nothing is there yet, so that an existing file is
 // never replaced. False with errno set otherwise (EEXIST when something is there).
 bool create_new_file(const std::filesystem::path& path);
+
+// What a path names, as far as reading an archive cares.
+enum class FileKind { absent, regular, directory, other };
+
+// The first bytes of a file, and what the path names. `error` is an errno value: why the path
+// could not be opened (kind absent) or a regular file not read.
+struct FileHead {
+  FileKind kind = FileKind::absent;
+  uint64_t size = 0;
+  std::size_t got = 0;
+  int error = 0;
+};
+
+// Opens `path` without ever waiting (a FIFO or a device in its place is reported as `other`,
+// never read) and reads up to `n` bytes from the start of a regular file into `buf`.
+FileHead read_file_head(const std::filesystem::path& path, unsigned char* buf, std::size_t n);
+
+// What `path` itself names, a symbolic link not followed (a link is `other`).
+FileKind link_kind(const std::filesystem::path& path);
 
 // The path in UTF-8: the name SQLite opens and the text messages show.
 std::string utf8_name(const std::filesystem::path& path);

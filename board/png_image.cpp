@@ -20,17 +20,34 @@ png_image blank_png() {
   return img;
 }
 
-}  // namespace
-
-std::optional<Image> decode_png(std::span<const uint8_t> data, std::string& error) {
+// Reads the header into `img`; false with the reason in `error` when it cannot.
+bool begin_read(png_image& img, std::span<const uint8_t> data, std::string& error) {
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
     error = "not a PNG picture (no PNG signature)";
-    return std::nullopt;
+    return false;
   }
-  png_image img = blank_png();
   if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) {
     error = std::string("not a readable PNG picture: ") + img.message;
     png_image_free(&img);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PictureSize> png_size(std::span<const uint8_t> data, std::string& error) {
+  png_image img = blank_png();
+  if (!begin_read(img, data, error)) {
+    return std::nullopt;
+  }
+  png_image_free(&img);
+  return PictureSize{static_cast<int>(img.width), static_cast<int>(img.height)};
+}
+
+std::optional<Image> decode_png(std::span<const uint8_t> data, std::string& error) {
+  png_image img = blank_png();
+  if (!begin_read(img, data, error)) {
     return std::nullopt;
   }
   // Checked before the pixel buffer exists: a damaged or hostile header must not make us

@@ -20,6 +20,15 @@ inline constexpr int kMaxPictureSide = 4096;
 // returns nothing and says why in `error`.
 std::optional<Image> decode_png(std::span<const uint8_t> data, std::string& error);
 
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size a PNG's header gives, read without decoding a pixel (checked no further than the
+// first image data). On failure returns nothing and says why in `error`, as decode_png would.
+std::optional<PictureSize> png_size(std::span<const uint8_t> data, std::string& error);
+
 // Encodes `image` as an RGBA PNG; empty when the image has no pixels or a wrong pixel count.
 std::vector<uint8_t> encode_png(const Image& image);
 

@@ -16,9 +16,7 @@ constexpr int kTop = 114;
 }  // namespace
 
 Window::~Window() {
-  if (frame_surface_ != nullptr) {
-    SDL_FreeSurface(frame_surface_);
-  }
+  presenter_.release();
   if (hand_ != nullptr) {
     SDL_FreeCursor(hand_);
   }
@@ -41,6 +39,11 @@ bool Window::create(std::string& error) {
     return false;
   }
   caption_ = "Form1";
+  // Before the frame hints: a renderer may make the system's window anew.
+  if (!presenter_.prepare(window_, error)) {
+    error = "cannot show the board on this display: " + error;
+    return false;
+  }
   ask_for_dialog_frame(window_);
   // Under some drivers there are no system cursors; then the pointer keeps its usual shape.
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -65,29 +68,8 @@ int Window::scaled(int board_pixels) const {
   return static_cast<int>(std::lround(board_pixels * scale_));
 }
 
-void Window::present(const uint32_t* frame) {
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (target == nullptr) {
-    return;
-  }
-  if (frame_surface_ == nullptr || frame_surface_->pixels != frame) {
-    if (frame_surface_ != nullptr) {
-      SDL_FreeSurface(frame_surface_);
-    }
-    // The canvas only reads through this surface; SDL's API just wants a non-const pointer.
-    frame_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(frame), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (frame_surface_ == nullptr) {
-      return;
-    }
-    SDL_SetSurfaceBlendMode(frame_surface_, SDL_BLENDMODE_NONE);
-  }
-  if (target->w == kWidth && target->h == kHeight) {
-    SDL_BlitSurface(frame_surface_, nullptr, target, nullptr);
-  } else {
-    SDL_BlitScaled(frame_surface_, nullptr, target, nullptr);
-  }
-  SDL_UpdateWindowSurface(window_);
+bool Window::present(const uint32_t* frame, std::string& error) {
+  return presenter_.present(window_, frame, kWidth, kHeight, error);
 }
 
 void Window::set_caption(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "board/present.h"
+
 namespace board {
 
 class Window {
@@ -17,13 +19,15 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Creates the window hidden; false with a message in `error` when SDL cannot.
+  // Creates the window hidden; false with a message in `error` when SDL cannot, or when no
+  // frame could be shown in it.
   bool create(std::string& error);
   // Shows the window with its outer top-left corner at (192, 114).
   void show();
 
-  // Copies a finished 400 x 600 frame (alpha-blue-green-red pixels) to the screen.
-  void present(const uint32_t* frame);
+  // Copies a finished 400 x 600 frame (alpha-blue-green-red pixels) to the screen; false, with
+  // the reason in `error`, when nothing could be shown.
+  bool present(const uint32_t* frame, std::string& error);
 
   void set_caption(std::string_view text);
   void set_hand_cursor(bool hand);
@@ -44,15 +48,12 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   double scale_ = 1.0;
-  SDL_Surface* frame_surface_ = nullptr;
+  FramePresenter presenter_;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   bool hand_shown_ = false;
   bool captured_ = false;
   std::string caption_;
 };
-
-// Shows an error in a message box (when a display is there) and on stderr.
-void report_error(const std::string& text);
 
 }  // namespace board

@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev librsvg2-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick hyperfine time sqlite3 openbox wmctrl
+  xvfb xfonts-base xdotool x11-utils imagemagick hyperfine time sqlite3 openbox wmctrl
   util-linux dpkg-dev
   lintian appstream man-db file
   emscripten chromium nodejs tcl ninja-build zip

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+
 #include "tests/test_files.h"
 
 namespace board {
@@ -328,6 +331,155 @@ TEST(Archive, ReadingLeavesTheFileUntouched) {
   EXPECT_EQ(fs::last_write_time(path), stamp) << "reading must not even touch the file";
 }
 
+// Runs `sql` on the SQLite file at `path` with the plain library, outside the archive code.
+void run_sql(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+  char* message = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+  std::string said = message ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << "fixture SQL failed: " << said << " in: " << sql;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+TEST(Archive, SchemasThatAreNotOursAreRefusedBeforeAnyRecordIsRead) {
+  TempDir dir("archive_test");
+  // Each case turns a good archive (application id and layout version intact) into one whose
+  // schema is not ours. None may be queried: a view over an endless query would never end.
+  const std::string endless =
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+      "SELECT i AS position, 'image' AS kind, 'k' || i AS key, zeroblob(999999999) AS data, "
+      "0 AS checksum FROM n ORDER BY key";
+  struct Case {
+    const char* name;
+    std::string sql;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"records is an endless view", "DROP TABLE records; CREATE VIEW records AS " + endless,
+       "not a fruit-machine archive: its \"records\" is a view not laid out as the archive's "
+       "table"},
+      {"records without its primary key",
+       "DROP TABLE records; CREATE TABLE records(position INTEGER, kind TEXT, key TEXT, "
+       "data BLOB, checksum INTEGER)",
+       "its \"records\" is a table not laid out"},
+      {"a trigger beside the table", "CREATE TRIGGER t AFTER INSERT ON records BEGIN SELECT 1; END",
+       "it holds a trigger \"t\" besides the table of records"},
+      {"an index beside the table", "CREATE INDEX k ON records(key)",
+       "it holds an index \"k\" besides"},
+      {"no table at all", "DROP TABLE records", "it has no table of records"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path path = dir / ("case" + std::to_string(n++) + ".asdb");
+    make_archive(path, {{RecordKind::image, "a", "a"}});
+    run_sql(path, c.sql);
+    std::vector<uint8_t> before = read_bytes(path);
+    for (Access access : {Access::read_only, Access::read_write}) {
+      std::string error;
+      auto started = std::chrono::steady_clock::now();
+      EXPECT_FALSE(Archive::open_existing(path, access, error)) << c.name << ": must be refused";
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+          << c.name << ": the refusal must not run the schema's queries";
+      EXPECT_THAT(error, HasSubstr(fs::absolute(path).string() + ": "))
+          << c.name << ": names the file";
+      EXPECT_THAT(error, HasSubstr(c.reason)) << c.name << ": says what is wrong";
+    }
+    EXPECT_EQ(read_bytes(path), before) << c.name << ": the file is left as it was";
+  }
+}
+
+TEST(Archive, ReadOnlyOpensTouchNothingButTheArchive) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser's file system has no FIFOs and no other process to leave files";
+#endif
+  TempDir dir("archive_test");
+  fs::path wal = dir / "wal" / "res.asdb";
+  fs::path fifo = dir / "fifo" / "res.asdb";
+  fs::path journal = dir / "journal" / "res.asdb";
+  for (const fs::path& p : {wal, fifo, journal}) {
+    fs::create_directory(p.parent_path());
+    make_archive(p, {{RecordKind::image, "a", "aaa"}, {RecordKind::font, "b", "bbb"}});
+  }
+  run_sql(wal, "PRAGMA journal_mode = WAL");
+  if (std::string why = testing::why_no_fifo(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  ASSERT_TRUE(testing::make_fifo(fifo.string() + "-journal")) << "cannot make the FIFO";
+  // A leftover rollback journal that is not hot (no transaction in it) beside a good archive.
+  testing::write_bytes(journal.string() + "-journal", std::vector<uint8_t>(512, 0));
+
+  struct Case {
+    const char* name;
+    fs::path path;
+  };
+  const Case cases[] = {
+      {"archive in WAL mode", wal},
+      {"a FIFO named like its journal", fifo},
+      {"a leftover journal", journal},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> before = names_in(c.path.parent_path());
+    std::vector<uint8_t> bytes = read_bytes(c.path);
+    fs::permissions(c.path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+      std::string error;
+      auto archive = Archive::open_existing(c.path, Access::read_only, error);
+      ASSERT_TRUE(archive) << c.name << ": a good archive must open read-only: " << error;
+      std::vector<Record> records;
+      EXPECT_TRUE(archive->read_all(records, error)) << c.name << ": " << error;
+      EXPECT_EQ(records.size(), 2u) << c.name << ": both records are read";
+      EXPECT_TRUE(archive->find("B", error)) << c.name << ": " << error;
+    }
+    fs::permissions(c.path.parent_path(), fs::perms::owner_all);
+    EXPECT_EQ(names_in(c.path.parent_path()), before)
+        << c.name << ": no file may appear or go beside the archive";
+    EXPECT_EQ(read_bytes(c.path), bytes) << c.name << ": the archive is not changed";
+  }
+  // A writer would open the journal: a FIFO there is refused rather than waited on.
+  std::string error;
+  EXPECT_FALSE(Archive::open_existing(fifo, Access::read_write, error))
+      << "a FIFO beside the archive must stop a writer";
+  EXPECT_THAT(error, HasSubstr(fifo.string() + "-journal beside it is not a regular file"))
+      << "the message names the FIFO";
+}
+
+TEST(Archive, PathsResolveAsTheKernelResolvesThem) {
+  if (std::string why = testing::why_no_symbolic_links(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  TempDir dir("archive_test");
+  // real/lnk points to other/deep, so real/lnk/.. is other, not real.
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "other" / "deep");
+  fs::create_directory_symlink(dir / "other" / "deep", dir / "real" / "lnk");
+  fs::path through_link = dir / "real" / "lnk" / ".." / "x.asdb";
+  std::string error;
+  {
+    auto archive = Archive::open_for_update(through_link, error);
+    ASSERT_TRUE(archive) << "the archive must be created where the kernel puts it: " << error;
+    EXPECT_EQ(archive->path(), fs::canonical(dir.path()) / "other" / "x.asdb")
+        << "the archive knows the path the kernel reached";
+    ASSERT_TRUE(archive->add(RecordKind::image, "a", bytes_of("a"), error)) << error;
+  }
+  EXPECT_TRUE(fs::exists(dir / "other" / "x.asdb")) << "written where the kernel resolves it";
+  EXPECT_FALSE(fs::exists(dir / "real" / "x.asdb")) << "not where a lexical reading puts it";
+  auto again = Archive::open_existing(through_link, Access::read_only, error);
+  ASSERT_TRUE(again) << "the same spelling finds the same file again: " << error;
+  std::vector<Record> records;
+  ASSERT_TRUE(again->read_all(records, error)) << error;
+  EXPECT_EQ(records.size(), 1u) << "it is the archive just written";
+}
+
 TEST(Archive, AddRefusesUnusableKeys) {
   TempDir dir("archive_test");
   std::string error;
@@ -361,6 +513,22 @@ TEST(Archive, HelpersForKeysAndChecksums) {
     EXPECT_EQ(keys_match(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
   }
   EXPECT_EQ(quote_key("a\"b\\c\n"), "\"a\\\"b\\\\c\\x0A\"") << "quotes and controls escaped";
+  struct PrintCase {
+    std::string_view raw;
+    std::string_view shown;
+  };
+  const PrintCase prints[] = {
+      {"/plain/path.asdb", "/plain/path.asdb"},
+      {"a\nb", "a\\x0Ab"},
+      {"\x1B[2Jwiped", "\\x1B[2Jwiped"},
+      {"tab\there", "tab\\x09here"},
+      {"back\\slash", "back\\\\slash"},
+      {"del\x7F", "del\\x7F"},
+      {"\xC3\xA4pfel \"q\"", "\xC3\xA4pfel \"q\""},
+  };
+  for (const PrintCase& c : prints) {
+    EXPECT_EQ(printable(c.raw), c.shown) << "printable must escape controls and backslashes only";
+  }
   // Published FNV-1a 64 test vectors.
   EXPECT_EQ(fnv1a64({}), 0xcbf29ce484222325ULL) << "FNV-1a of nothing is the offset basis";
   EXPECT_EQ(fnv1a64(bytes_of("a")), 0xaf63dc4c8601ec8cULL) << "FNV-1a of \"a\"";

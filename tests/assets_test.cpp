@@ -4,8 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <fstream>
 
 #include "board/archive.h"
 #include "board/png_image.h"
@@ -38,9 +44,16 @@ std::vector<uint8_t> font_record(std::string_view chars, int spacing) {
 
 const std::string kDigitsAndSpace = "0123456789 ";
 
-// A one-pixel picture of colour `abgr`, so images can be told apart after loading.
-std::vector<uint8_t> picture(uint32_t abgr_colour) {
-  return encode_png(Image{1, 1, {abgr_colour}});
+// A picture of colour `abgr`, so images can be told apart after loading; one pixel unless a
+// size is given.
+std::vector<uint8_t> picture(uint32_t abgr_colour, int width = 1, int height = 1) {
+  return encode_png(
+      Image{width, height, std::vector<uint32_t>(std::size_t(width) * height, abgr_colour)});
+}
+
+// A picture of the size of the board's place for `key`.
+std::vector<uint8_t> board_picture(const BoardPicture& place, uint32_t abgr_colour) {
+  return picture(abgr_colour, place.width, place.height);
 }
 
 struct Item {
@@ -63,8 +76,8 @@ std::vector<Item> complete_board() {
   std::vector<Item> items;
   uint32_t colour = 0xFF000001;
   int font = 0;
-  for (std::string_view key : kBoardImageKeys) {
-    items.push_back({RecordKind::image, std::string(key), picture(colour++)});
+  for (const BoardPicture& place : kBoardPictures) {
+    items.push_back({RecordKind::image, std::string(place.key), board_picture(place, colour++)});
     if (font < 3) {
       items.push_back(
           {RecordKind::font, "font" + std::to_string(font), font_record(kDigitsAndSpace, font)});
@@ -113,7 +126,7 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   // A fourth font, images keyed without ".image" and in another case, all after the rest.
   items.push_back({RecordKind::font, "font3", font_record("0", 3)});
   items.push_back({RecordKind::image, "plain", picture(0xFFAA0000)});
-  items.push_back({RecordKind::image, "1.IMAGE", picture(0xFFBB0000)});
+  items.push_back({RecordKind::image, "1.IMAGE", board_picture(kBoardPictures[1], 0xFFBB0000)});
   items.push_back({RecordKind::font, "small2.image", font_record("7", 9)});
   make_archive(path, items);
   std::string error;
@@ -122,7 +135,8 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
   EXPECT_EQ(check_board_needs(*assets), "") << "nothing is missing";
   EXPECT_EQ(assets->source, fs::absolute(path)) << "the assets know their archive";
   ASSERT_EQ(assets->fonts.size(), 5u) << "one font per font record, whatever its key";
-  ASSERT_EQ(assets->images.size(), 9u) << "one image per image record, whatever its key";
+  ASSERT_EQ(assets->images.size(), 7u)
+      << "only the first picture of each key the board draws is decoded and kept";
 
   for (int i = 0; i < 5; ++i) {
     const BitmapFont* font = assets->font(i);
@@ -138,14 +152,20 @@ TEST(Assets, CompleteArchiveMeetsTheBoardsNeeds) {
     uint32_t pixel;  // 0: no image must be found
   };
   const Case cases[] = {
-      {"23ok1.image", 0xFF000001}, {"23OK1.IMAGE", 0xFF000001},  {"1.image", 0xFF000002},
-      {"1.Image", 0xFF000002},     {"small2.image", 0xFF000007}, {"plain", 0xFFAA0000},
-      {"PLAIN", 0xFFAA0000},       {"plain.image", 0},           {"font0", 0},
+      {"23ok1.image", 0xFF000001},
+      {"23OK1.IMAGE", 0xFF000001},
+      {"1.image", 0xFF000002},
+      {"1.Image", 0xFF000002},
+      {"small2.image", 0xFF000007},
+      {"plain", 0},
+      {"PLAIN", 0},
+      {"plain.image", 0},
+      {"font0", 0},
   };
   for (const Case& c : cases) {
     const Image* image = assets->image(c.key);
     if (c.pixel == 0) {
-      EXPECT_EQ(image, nullptr) << c.key << ": no image record has this key";
+      EXPECT_EQ(image, nullptr) << c.key << ": no picture the board draws has this key";
       continue;
     }
     ASSERT_NE(image, nullptr) << c.key << ": must be found";
@@ -178,6 +198,11 @@ TEST(Assets, LoadStopsAtTheFirstBadRecordAndLeavesTheFileAlone) {
        {{RecordKind::image, "-2.image", huge}},
        0,
        "record 1 (\"-2.image\", image): the PNG picture claims 100000 x 100000 pixels"},
+      {"picture one pixel wider than the board",
+       {{RecordKind::image, "unused", picture(1, 401, 1)}},
+       0,
+       "record 1 (\"unused\", image): the PNG picture claims 401 x 1 pixels; the board uses "
+       "none larger than 400 x 600"},
       {"font record cut short",
        {{RecordKind::image, "ok", picture(1)}, {RecordKind::font, "digits", cut_font}},
        0,
@@ -201,6 +226,74 @@ TEST(Assets, LoadStopsAtTheFirstBadRecordAndLeavesTheFileAlone) {
         << c.name << ": the message names the archive, the record and the reason";
     EXPECT_EQ(read_bytes(path), before) << c.name << ": a failed load must not change the file";
   }
+}
+
+TEST(Assets, OnlyThePicturesTheBoardDrawsAreDecoded) {
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  std::vector<Item> items = complete_board();
+  // Whole PNG headers over cut picture data: only a decode finds the fault.
+  std::vector<uint8_t> cut = picture(0xFF00FF00, 40, 40);
+  cut.resize(cut.size() - 20);
+  items.push_back({RecordKind::image, "not drawn", cut});
+  items.push_back({RecordKind::image, "23OK1.IMAGE", cut});  // a later record of a drawn key
+  make_archive(path, items);
+  std::string error;
+  auto assets = load_assets(path, error);
+  ASSERT_TRUE(assets) << "pictures the board never draws are not decoded: " << error;
+  EXPECT_EQ(check_board_needs(*assets), "") << "the board has all it draws";
+
+  items.insert(items.begin(), {RecordKind::image, "-1.image", cut});
+  fs::path first = dir / "first.asdb";
+  make_archive(first, items);
+  EXPECT_FALSE(load_assets(first, error)) << "a drawn picture that does not decode is refused";
+  EXPECT_THAT(error, HasSubstr(": record 1 (\"-1.image\", image): the PNG picture does not decode"))
+      << "the message names the drawn record";
+}
+
+#if !defined(_WIN32)
+// The process's address space now, in bytes, from /proc/self/statm.
+std::size_t address_space_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(Assets, RunningOutOfMemoryIsReportedLikeAnyOtherFault) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; no limit can be set";
+#elif defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser has no fork and no address-space limit";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "Windows has no fork and no address-space limit of a process";
+#else
+  TempDir dir("assets_test");
+  fs::path path = dir / "res.asdb";
+  make_archive(path, complete_board());
+  // In a child whose address space may grow by only a little: decoding the 400 x 600 board
+  // needs more, and that must end in the load's own message, not in std::terminate.
+  pid_t child = fork();
+  ASSERT_GE(child, 0) << "fork failed";
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = address_space_bytes() + 256 * 1024;
+    setrlimit(RLIMIT_AS, &limit);
+    std::string error;
+    bool loaded = load_assets(path, error).has_value();
+    bool said = error.find("not enough memory") != std::string::npos &&
+                error.find(fs::absolute(path).string() + ": ") == 0;
+    _exit(loaded ? 2 : said ? 0 : 3);
+  }
+#endif
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load died instead of reporting (signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the load cannot have succeeded in so little memory";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "the message must name the archive and say that memory ran out";
+#endif
 }
 
 TEST(Assets, FilesThatAreNotArchivesFailTheLoadUntouched) {
@@ -243,6 +336,7 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
     std::vector<std::string_view> drop;  // board keys left out
     std::vector<std::string> expected;
     std::vector<std::string> absent;
+    std::vector<std::string_view> one_pixel = {};  // board keys given a 1 x 1 picture
   };
   const Case cases[] = {
       {"all there", 3, kDigitsAndSpace, {}, {}, {}},
@@ -262,6 +356,21 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
        {"-1.image"},
        {"the archive lacks the image \"-1.image\""},
        {"fonts", "\"1.image\""}},
+      {"one picture of one pixel",
+       3,
+       kDigitsAndSpace,
+       {},
+       {"the picture \"23ok1.image\" is 1 x 1 pixels, not the 400 x 600 of its place on the board"},
+       {"lacks"},
+       {"23ok1.image"}},
+      {"two pictures of the wrong size",
+       3,
+       kDigitsAndSpace,
+       {},
+       {"the picture \"1.image\" is 1 x 1 pixels, not the 48 x 48 of its place on the board; "
+        "the picture \"small2.image\" is 1 x 1 pixels, not the 57 x 30"},
+       {"23ok1"},
+       {"small2.image", "1.image"}},
       {"two images and the fonts",
        0,
        "",
@@ -272,9 +381,13 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
   for (const Case& c : cases) {
     Assets assets;
     assets.source = "/x/res.asdb";
-    for (std::string_view key : kBoardImageKeys) {
-      if (std::find(c.drop.begin(), c.drop.end(), key) == c.drop.end()) {
-        assets.images.push_back({std::string(key), Image{1, 1, {0}}});
+    for (const BoardPicture& place : kBoardPictures) {
+      bool tiny = std::find(c.one_pixel.begin(), c.one_pixel.end(), place.key) != c.one_pixel.end();
+      int w = tiny ? 1 : place.width;
+      int h = tiny ? 1 : place.height;
+      if (std::find(c.drop.begin(), c.drop.end(), place.key) == c.drop.end()) {
+        assets.images.push_back(
+            {std::string(place.key), Image{w, h, std::vector<uint32_t>(std::size_t(w) * h)}});
       }
     }
     for (int i = 0; i < c.fonts; ++i) {

@@ -17,6 +17,7 @@
 //   process_id()                     this process's id, for unique scratch names
 //   path_through_a_file_error()      what the system says of a path that goes through a plain
 //                                    file as if it were a folder
+//   why_no_fifo(), make_fifo(path)   why this system has no FIFOs ("" when it has); making one
 //   why_no_symbolic_links()          why this run cannot make symbolic links ("" when it can)
 //   why_permissions_cannot_forbid()  why files cannot be made unreadable, nor folders
 //                                    read-only, for this run ("" when they can)
@@ -30,6 +31,12 @@ inline long process_id() {
 inline std::string path_through_a_file_error() {
   return "No such file or directory";
 }
+inline std::string why_no_fifo() {
+  return "Windows has no FIFOs in its file system";
+}
+inline bool make_fifo(const std::filesystem::path&) {
+  return false;
+}
 inline std::string why_no_symbolic_links() {
   return "on Windows, making a symbolic link takes a privilege a test run does not have";
 }
@@ -39,6 +46,7 @@ inline std::string why_permissions_cannot_forbid() {
 }
 }  // namespace board::testing
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace board::testing {
@@ -47,6 +55,12 @@ inline long process_id() {
 }
 inline std::string path_through_a_file_error() {
   return "Not a directory";
+}
+inline std::string why_no_fifo() {
+  return "";
+}
+inline bool make_fifo(const std::filesystem::path& path) {
+  return mkfifo(path.c_str(), 0644) == 0;
 }
 inline std::string why_no_symbolic_links() {
   return "";

@@ -11,6 +11,7 @@ fm_test(assets_test board_core)
 fm_test(canvas_test board_core)
 fm_test(render_test board_core)
 add_dependencies(render_test board_archive)  # it checks the board's own artwork too
+fm_test(text_wrap_test board_core)
 # Tests of the cues
 fm_test(cues_test cues)
 # Tests of the pointer translation

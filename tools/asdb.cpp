@@ -1,6 +1,11 @@
 // asdb: lists, fills, extracts from and checks the game's archive of pictures and fonts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,8 +17,10 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using board::Access;
 using board::Archive;
+using board::printable;
 using board::RecordKind;
 
 constexpr const char* kUsage =
@@ -51,10 +58,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
 
-constexpr long kMaxInputBytes = 64L * 1024 * 1024;
-
 int usage_error(const std::string& why) {
-  std::fprintf(stderr, "asdb: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "asdb: %s\n%s", printable(why).c_str(), kUsage);
   return 2;
 }
 
@@ -67,13 +72,14 @@ std::string errno_text() {
   return std::generic_category().message(errno);
 }
 
-bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+bool read_file(const std::string& file, std::vector<uint8_t>& out, std::string& error) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  const std::string path = printable(file);
+  if (std::filesystem::is_directory(file, ec)) {
     error = path + ": is a directory";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) {
     error = path + ": cannot read: " + errno_text();
     return false;
@@ -82,7 +88,7 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& 
   std::size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     out.insert(out.end(), buf, buf + n);
-    if (out.size() > static_cast<std::size_t>(kMaxInputBytes)) {
+    if (out.size() > board::kMaxRecordBytes) {
       std::fclose(f);
       error = path + ": larger than 64 MiB; no record of the game is that big";
       return false;
@@ -99,10 +105,18 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, std::string& 
 // Says why `data` would not load as a record of `kind`, or nothing when it would.
 std::string load_fault(RecordKind kind, std::span<const uint8_t> data) {
   std::string why;
-  if (kind == RecordKind::image) {
-    return board::decode_png(data, why) ? std::string() : why;
+  if (kind == RecordKind::font) {
+    return board::parse_font(data, why) ? std::string() : why;
   }
-  return board::parse_font(data, why) ? std::string() : why;
+  auto image = board::decode_png(data, why);
+  if (image && (image->width > board::kMaxBoardPictureWidth ||
+                image->height > board::kMaxBoardPictureHeight)) {
+    why = "the PNG picture is " + std::to_string(image->width) + " x " +
+          std::to_string(image->height) + " pixels; the board uses none larger than " +
+          std::to_string(board::kMaxBoardPictureWidth) + " x " +
+          std::to_string(board::kMaxBoardPictureHeight);
+  }
+  return why;
 }
 
 int list(const std::string& path) {
@@ -114,7 +128,7 @@ int list(const std::string& path) {
   }
   for (const auto& e : entries) {
     std::printf("%lld\t%s\t%s\t%zu\n", static_cast<long long>(e.position),
-                std::string(board::kind_name(e.kind)).c_str(), e.key.c_str(), e.size);
+                std::string(board::kind_name(e.kind)).c_str(), printable(e.key).c_str(), e.size);
   }
   return 0;
 }
@@ -126,7 +140,7 @@ int add(const std::string& path, RecordKind kind, const std::string& key, const 
     return fail(error);
   }
   if (std::string why = load_fault(kind, data); !why.empty()) {
-    return fail(file + ": not a" + (kind == RecordKind::image ? "n image" : " font") +
+    return fail(printable(file) + ": not a" + (kind == RecordKind::image ? "n image" : " font") +
                 " record the game can load: " + why);
   }
   auto archive = Archive::open_for_update(path, error, Access::read_write);
@@ -143,6 +157,72 @@ int add(const std::string& path, RecordKind kind, const std::string& key, const 
   return 0;
 }
 
+// Writes `data` to `out` whole or not at all: into a new file beside it that then takes its
+// name. A device or FIFO (/dev/stdout) is written to directly. The archive itself, under
+// whatever name or link, is refused.
+bool write_output(const Archive& archive, const std::string& out, std::span<const uint8_t> data,
+                  std::string& error) {
+  const fs::path target = board::resolve_path(out);
+  const std::string shown = printable(out);
+  struct stat archive_st {};
+  struct stat out_st {};
+  bool exists = ::stat(target.c_str(), &out_st) == 0;
+  if (exists && ::stat(archive.path().c_str(), &archive_st) == 0 &&
+      archive_st.st_dev == out_st.st_dev && archive_st.st_ino == out_st.st_ino) {
+    error = shown + ": is the archive itself; nothing is written";
+    return false;
+  }
+  auto write_all = [&](int fd) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  if (exists && !S_ISREG(out_st.st_mode) && !S_ISDIR(out_st.st_mode)) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && write_all(fd);
+    int e = errno;
+    ok = (fd >= 0 && ::close(fd) == 0) && ok;
+    if (!ok) {
+      error = shown + ": cannot write: " + std::generic_category().message(e);
+    }
+    return ok;
+  }
+  if (exists && S_ISDIR(out_st.st_mode)) {
+    error = shown + ": is a directory";
+    return false;
+  }
+  std::string temp = target.string() + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = shown + ": cannot write: " + errno_text();
+    return false;
+  }
+  // mkstemp makes the file for its owner alone; the output gets the usual permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && write_all(fd) && ::fsync(fd) == 0;
+  int e = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = shown + ": cannot write: " + std::generic_category().message(e);
+  }
+  return ok;
+}
+
 int extract(const std::string& path, const std::string& key, const std::string& out) {
   std::string error;
   auto archive = Archive::open_existing(path, Access::read_only, error);
@@ -151,61 +231,35 @@ int extract(const std::string& path, const std::string& key, const std::string& 
   }
   auto record = archive->find(key, error);
   if (!record) {
-    return fail(error.empty()
-                    ? archive->path().string() + ": no record has the key " + board::quote_key(key)
-                    : error);
+    return fail(error.empty() ? printable(archive->path().string()) + ": no record has the key " +
+                                    board::quote_key(key)
+                              : error);
   }
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  if (!f) {
-    return fail(out + ": cannot write: " + errno_text());
-  }
-  bool ok = std::fwrite(record->data.data(), 1, record->data.size(), f) == record->data.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 0 : fail(out + ": cannot write: " + errno_text());
+  return write_output(*archive, out, record->data, error) ? 0 : fail(error);
 }
 
 int check(const std::string& path) {
   std::string error;
   auto archive = Archive::open_existing(path, Access::read_only, error);
-  std::vector<board::Entry> entries;
-  if (!archive || !archive->list(entries, error)) {
+  if (!archive) {
     return fail(error);
   }
-  // Every record is looked at, so that one run names all the damage.
-  int faults = 0;
+  // The game's own judgement, but naming every fault instead of stopping at the first.
   board::Assets assets;
-  assets.source = archive->path();
-  for (const auto& e : entries) {
-    auto record = archive->read(e.position, error);
-    std::string why;
-    if (!record) {
-      std::fprintf(stderr, "asdb: %s\n", error.c_str());
-      ++faults;
-    } else if (record->kind == RecordKind::image) {
-      if (auto image = board::decode_png(record->data, why)) {
-        assets.images.push_back({record->key, std::move(*image)});
-      }
-    } else if (auto font = board::parse_font(record->data, why)) {
-      assets.fonts.push_back({record->key, std::move(*font)});
-    }
-    if (!why.empty()) {
-      std::fprintf(stderr, "asdb: %s: record %lld (%s, %s): %s\n", archive->path().string().c_str(),
-                   static_cast<long long>(e.position), board::quote_key(e.key).c_str(),
-                   std::string(board::kind_name(e.kind)).c_str(), why.c_str());
-      ++faults;
-    }
+  std::vector<std::string> faults;
+  std::size_t records = board::load_records(*archive, assets, faults, false);
+  for (const std::string& f : faults) {
+    std::fprintf(stderr, "asdb: %s\n", f.c_str());
   }
-  if (std::string needs = board::check_board_needs(assets); !needs.empty()) {
-    std::fprintf(stderr, "asdb: note: %s\n", needs.c_str());
+  std::string needs = board::check_board_needs(assets);
+  if (faults.empty() && !needs.empty()) {
+    std::fprintf(stderr, "asdb: the game would refuse it: %s\n", needs.c_str());
   }
-  std::printf("%zu records, %d damaged\n", entries.size(), faults);
-  return faults == 0 ? 0 : 1;
+  std::printf("%zu records, %zu damaged\n", records, faults.size());
+  return faults.empty() && needs.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   if (args.empty()) {
     return usage_error("no command given");
   }
@@ -234,4 +288,14 @@ int main(int argc, char** argv) {
     return usage_error("wrong number of arguments for \"" + cmd + "\"");
   }
   return usage_error("unknown command \"" + cmd + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return fail("not enough memory");
+  }
 }

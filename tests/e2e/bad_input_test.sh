@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The game against bad archives and missing devices: each case must end in one clear message
-# naming the file or device and the reason, exit 1 where the game cannot run, never crash, and
-# leave its folder as it found it (but for the empty archive written where none was).
+# The game and asdb against bad archives, odd screens and missing devices: each case must end
+# in one clear message naming the file or device and the reason, exit 1 where the program
+# cannot go on, never crash or hang, and leave its folder (and the temporary folder) as it
+# found it, but for the empty archive written where none was.
 BUILD=$(cd "$1" && pwd) # the cases run in folders of their own
 source "$(dirname "$0")/lib.sh"
 
-ASDB=$TOOLS/asdb
+# A command failing where the script does not expect it ends the run; say where.
+trap 'echo "bad_input_test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+ASDB=$BUILD/asdb
 FAILURES=()
 CASE=""
 case_fail() {
@@ -53,9 +57,13 @@ head -c $((lamp_size / 2)) "$PARTS/1.image" >"$WORK/half.png"
 convert -size 5000x1 xc:red "png24:$WORK/huge.png"
 convert -size 400x600 "xc:#0000ff" "png24:$WORK/blue.png"
 DEJAVU=/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf
-"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
+convert -size 1x1 xc:red "png24:$WORK/tiny.png"
+# Twenty of these make the 1.6 MB archive of pictures far larger than the board could use.
+convert -size 4096x4096 xc:black "png24:$WORK/big.png"
+BIG_SUM=$(fnv1a64 "$WORK/big.png")
+"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
   fail "mkfont could not make a font without the 7"
-"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
+"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
   fail "mkfont could not make a font without the space"
 
 # Builders, run inside the case's folder: add KIND KEY FILE appends a record to ./res.asdb;
@@ -123,64 +131,225 @@ setup_keys_case() {
   add_real "${FONT_KEYS[@]}" "${IMAGE_KEYS[@]}"
 }
 
+# An SQLite file with our application id and layout version whose "records" is the view $1.
+archive_with_view() {
+  sqlite3 res.asdb "PRAGMA application_id = 1179468081; PRAGMA user_version = 1;
+    CREATE VIEW records AS $1"
+}
+setup_view_endless() {
+  archive_with_view "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)
+    SELECT i AS position, 'image' AS kind, 'k' || i AS key, randomblob(64) AS data,
+    0 AS checksum FROM n ORDER BY key"
+}
+setup_view_zeroblob() {
+  archive_with_view "SELECT 1 AS position, 'image' AS kind, '23ok1.image' AS key,
+    zeroblob(999999999) AS data, 0 AS checksum"
+}
+# The real records in a table of that name without its primary key, so that positions can
+# repeat or be NULL; then the change $1.
+archive_without_key() {
+  sqlite3 res.asdb "PRAGMA application_id = 1179468081; PRAGMA user_version = 1;
+    CREATE TABLE records(position INTEGER, kind TEXT NOT NULL, key TEXT NOT NULL,
+      data BLOB NOT NULL, checksum INTEGER NOT NULL);
+    ATTACH '$BUILD/res.asdb' AS good;
+    INSERT INTO records SELECT * FROM good.records;
+    $1"
+}
+setup_shared_position() { archive_without_key "UPDATE records SET position = 1 WHERE position = 2"; }
+setup_null_positions() { archive_without_key "UPDATE records SET position = NULL"; }
+setup_big_pictures() {
+  setup_real
+  local i
+  for i in $(seq 20); do
+    sqlite3 res.asdb "INSERT INTO records(kind, key, data, checksum)
+      VALUES ('image', 'big$i.image', readfile('$WORK/big.png'), $BIG_SUM)"
+  done
+}
+setup_tiny_board() {
+  setup_real
+  replace_data 23ok1.image "$WORK/tiny.png"
+}
+setup_fifo_journal() {
+  setup_real
+  mkfifo res.asdb-journal
+}
+setup_wal() {
+  setup_real
+  sqlite3 res.asdb "PRAGMA journal_mode = WAL" >/dev/null
+}
+# A journal left behind by a writer in PERSIST mode, beside a good archive.
+setup_leftover_journal() {
+  setup_real
+  sqlite3 res.asdb "PRAGMA journal_mode = PERSIST;
+    INSERT INTO records(kind, key, data, checksum) VALUES ('image', 'x', x'00', 0);
+    DELETE FROM records WHERE key = 'x'" >/dev/null
+  [ -f res.asdb-journal ]
+}
+setup_hard_link() {
+  setup_real
+  ln res.asdb link.asdb
+}
+setup_symlink() {
+  setup_real
+  ln -s res.asdb sym.asdb
+}
+# real/lnk points to other/deep, so the kernel takes real/lnk/.. to other.
+setup_link_dotdot() {
+  mkdir -p real other/deep
+  ln -s ../other/deep real/lnk
+  cp "$BUILD/res.asdb" other/x.asdb
+}
+setup_control_key() {
+  setup_real
+  add image $'line\nbreak\e[2J.image' "$PARTS/1.image"
+}
+
+# ---- What the cases run, and what they leave ----------------------------------------------
+
+# Commands named in the table's command column that need more than plain words.
+cmd_add_through_link() { CMD=("$ASDB" add real/lnk/../y.asdb image k.image "$PARTS/1.image"); }
+cmd_list_control_name() { CMD=("$ASDB" list $'new\nline\e[31m.asdb'); }
+
+# The folder after `asdb add real/lnk/../y.asdb`: the archive is where the kernel puts it.
+check_added_through_link() {
+  local dir=$2
+  [ -f "$dir/other/y.asdb" ] || case_fail "no archive at other/y.asdb, where real/lnk/.. leads"
+  [ ! -e "$dir/real/y.asdb" ] || case_fail "an archive appeared at real/y.asdb"
+  rm -f "$dir/other/y.asdb"
+  check_unchanged "$@"
+}
+# A listing of the real archive: one line a record.
+check_listed() {
+  local records
+  records=$(sqlite3 "$BUILD/res.asdb" "SELECT count(*) FROM records")
+  [ "$(wc -l <"$OUT_LOG")" = "$records" ] ||
+    case_fail "the listing has not one line for each of $records records: $(head -c 600 "$OUT_LOG")"
+  check_unchanged "$@"
+}
+# The key with a line break and an escape sequence is listed on one line, escaped.
+check_listed_escaped() {
+  local records
+  records=$(sqlite3 "$2/res.asdb" "SELECT count(*) FROM records")
+  [ "$(wc -l <"$OUT_LOG")" = "$records" ] ||
+    case_fail "the listing has not one line for each of $records records"
+  grep -qxF "$records	image	line\x0Abreak\x1B[2J.image	$(stat -c %s "$PARTS/1.image")" \
+    "$OUT_LOG" || case_fail "the key is not listed escaped: $(tail -n1 "$OUT_LOG" | od -c | head)"
+  check_unchanged "$@"
+}
+
 # ---- The cases without a display -----------------------------------------------------------
 
 # The archive is read before the display is opened, so a good archive ends in "no display" and
 # a bad one in its own message; the message box cannot open without a display, so nothing
-# waits. Each line: name | setup | restriction | exit status | the folder after | stderr, one
-# whole line after "fruit-machine: " (ERE; @A@ stands for the archive's absolute path, @LAMP@
-# and @ODDS@ for the positions of "1.image" and "-2.image" in it, @NONE@ for the note that no
-# installed archive was found either, naming where it should have been).
+# waits. Each line: name | setup | restriction | command | exit status | the check of the
+# folder afterwards | stderr (ERE). The command is "game", "asdb ARGUMENTS" or a cmd_ function;
+# for the game stderr must be one line matching the pattern after "fruit-machine: ", for asdb
+# every line must match it after "asdb: " (check names every fault), and an empty pattern
+# means no stderr at all. @A@ stands for the archive's absolute path, @D@ for the case's
+# folder, @LAMP@ and @ODDS@ for the positions of "1.image" and "-2.image", @BIG@ for the
+# position of the first 4096 x 4096 picture, @NONE@ for the note that no installed archive was
+# found either, naming where it should have been.
+NOT_OURS='@A@: not a fruit-machine archive: '
+VIEW=$NOT_OURS'its "records" is a view not laid out as the archive'\''s table'
+NO_KEY=$NOT_OURS'its "records" is a table not laid out as the archive'\''s table'
+BIG='@A@: record @BIG@ \("big1\.image", image\): the PNG picture claims 4096 x 4096 pixels; '\
+'the board uses none larger than 400 x 600'
+BIG_ANY='@A@: record [0-9]+ \("big[0-9]+\.image", image\): the PNG picture claims 4096 x 4096 '\
+'pixels; the board uses none larger than 400 x 600'
+TINY='@A@: the picture "23ok1\.image" is 1 x 1 pixels, not the 400 x 600 of its place on the board'
+CHECKSUM='@A@: record @LAMP@ \("1\.image", image\): checksum mismatch'
 HEADLESS_CASES=(
-  'missing|setup_missing|none|1|empty_archive|@A@: the archive lacks the images "23ok1\.image", '\
-'"1\.image", "-2\.image", "-1\.image", "start4\.image", "big2\.image", "small2\.image"; '\
-'it holds 0 fonts; the board writes with the third@NONE@'
-  'empty file|setup_empty|none|1|unchanged|'\
+  'missing|setup_missing|none|game|1|check_empty_archive|@A@: the archive lacks the images '\
+'"23ok1\.image", "1\.image", "-2\.image", "-1\.image", "start4\.image", "big2\.image", '\
+'"small2\.image"; it holds 0 fonts; the board writes with the third@NONE@'
+  'empty file|setup_empty|none|game|1|check_unchanged|'\
 '@A@: is empty \(0 bytes\), not a fruit-machine archive; it is left as it is'
-  'random bytes|setup_random|none|1|unchanged|'\
+  'random bytes|setup_random|none|game|1|check_unchanged|'\
 '@A@: not a fruit-machine archive \(not an SQLite 3 database\)'
-  'truncated|setup_truncated|none|1|unchanged|'\
+  'truncated|setup_truncated|none|game|1|check_unchanged|'\
 '@A@: the archive is truncated: the file holds 10000 bytes of the [0-9]+ its header names'
-  'a folder of that name|setup_folder|none|1|unchanged|@A@: is a directory, not an archive'
-  'good archive in a read-only folder|setup_real|read_only_folder|1|unchanged|no display: .+'
-  'missing in a read-only folder|setup_missing|read_only_folder|1|unchanged|'\
+  'a folder of that name|setup_folder|none|game|1|check_unchanged|@A@: is a directory, not an archive'
+  'good archive in a read-only folder|setup_real|read_only_folder|game|1|check_unchanged|no display: .+'
+  'missing in a read-only folder|setup_missing|read_only_folder|game|1|check_unchanged|'\
 '@A@: cannot create an empty archive there: Permission denied@NONE@'
-  'unreadable|setup_real|unreadable|1|unchanged|@A@: cannot be read: Permission denied'
-  'checksum fails|setup_checksum|none|1|unchanged|'\
-'@A@: record @LAMP@ \("1\.image", image\): checksum mismatch'
-  'PNG that does not decode|setup_half_png|none|1|unchanged|'\
+  'unreadable|setup_real|unreadable|game|1|check_unchanged|@A@: cannot be read: Permission denied'
+  'checksum fails|setup_checksum|none|game|1|check_unchanged|'"$CHECKSUM"
+  'checksum fails, asdb check|setup_checksum|none|asdb check res.asdb|1|check_unchanged|'"$CHECKSUM"
+  'PNG that does not decode|setup_half_png|none|game|1|check_unchanged|'\
 '@A@: record @LAMP@ \("1\.image", image\): the PNG picture does not decode: .+'
-  'PNG claiming 5000 x 1|setup_huge_png|none|1|unchanged|'\
+  'PNG claiming 5000 x 1|setup_huge_png|none|game|1|check_unchanged|'\
 '@A@: record @ODDS@ \("-2\.image", image\): the PNG picture claims 5000 x 1 pixels; '\
-'pictures may have 1 to 4096 pixels a side'
-  'font without the 7|setup_font_no7|none|1|unchanged|'\
+'the board uses none larger than 400 x 600'
+  'font without the 7|setup_font_no7|none|game|1|check_unchanged|'\
 '@A@: the third font "meter\.font", which the board writes with, lacks '\''7'\'
-  'font without the space|setup_font_nospace|none|1|unchanged|'\
+  'font without the space|setup_font_nospace|none|game|1|check_unchanged|'\
 '@A@: the third font "meter\.font", which the board writes with, lacks the space'
-  'two fonts|setup_two_fonts|none|1|unchanged|'\
+  'two fonts|setup_two_fonts|none|game|1|check_unchanged|'\
 '@A@: it holds 2 fonts; the board writes with the third'
-  'keys differing only in case|setup_keys_case|none|1|unchanged|no display: .+'
-  'no display|setup_real|none|1|unchanged|no display: .+'
+  'keys differing only in case|setup_keys_case|none|game|1|check_unchanged|no display: .+'
+  'no display|setup_real|none|game|1|check_unchanged|no display: .+'
+  'no display named at all|setup_real|no_video_variables|game|1|check_unchanged|no display: .+'
+  'records an endless view|setup_view_endless|none|game|1|check_unchanged|'"$VIEW"
+  'records an endless view, asdb list|setup_view_endless|none|asdb list res.asdb|1|'\
+'check_unchanged|'"$VIEW"
+  'records an endless view, asdb check|setup_view_endless|none|asdb check res.asdb|1|'\
+'check_unchanged|'"$VIEW"
+  'records a view of a 1 GB blob|setup_view_zeroblob|none|game|1|check_unchanged|'"$VIEW"
+  'twenty 4096 x 4096 pictures|setup_big_pictures|low_memory|game|1|check_unchanged|'"$BIG"
+  'twenty 4096 x 4096 pictures, asdb check|setup_big_pictures|low_memory|asdb check res.asdb|1|'\
+'check_unchanged|'"$BIG_ANY"
+  'board picture of 1 x 1|setup_tiny_board|none|game|1|check_unchanged|'"$TINY"
+  'board picture of 1 x 1, asdb check|setup_tiny_board|none|asdb check res.asdb|1|'\
+'check_unchanged|the game would refuse it: '"$TINY"
+  'FIFO as the journal|setup_fifo_journal|none|game|1|check_unchanged|no display: .+'
+  'FIFO as the journal, asdb list|setup_fifo_journal|none|asdb list res.asdb|0|check_listed|'
+  'FIFO as the journal, asdb check|setup_fifo_journal|none|asdb check res.asdb|0|check_unchanged|'
+  'FIFO as the journal, asdb add|setup_fifo_journal|none|asdb add res.asdb image k.image '\
+'../tiny.png|1|check_unchanged|@A@: cannot write the archive: @A@-journal beside it is not a '\
+'regular file'
+  'WAL archive|setup_wal|none|game|1|check_unchanged|no display: .+'
+  'WAL archive, asdb list|setup_wal|none|asdb list res.asdb|0|check_listed|'
+  'WAL archive, asdb check|setup_wal|none|asdb check res.asdb|0|check_unchanged|'
+  'WAL archive in a read-only folder|setup_wal|read_only_folder|game|1|check_unchanged|'\
+'no display: .+'
+  'leftover journal in a read-only folder|setup_leftover_journal|read_only_folder|game|1|'\
+'check_unchanged|no display: .+'
+  'two records at one position|setup_shared_position|none|game|1|check_unchanged|'"$NO_KEY"
+  'two records at one position, asdb check|setup_shared_position|none|asdb check res.asdb|1|'\
+'check_unchanged|'"$NO_KEY"
+  'NULL positions|setup_null_positions|none|game|1|check_unchanged|'"$NO_KEY"
+  'NULL positions, asdb check|setup_null_positions|none|asdb check res.asdb|1|check_unchanged|'\
+"$NO_KEY"
+  'extract onto the archive|setup_real|none|asdb extract res.asdb 1.image res.asdb|1|'\
+'check_unchanged|res\.asdb: is the archive itself; nothing is written'
+  'extract onto a hard link of the archive|setup_hard_link|none|asdb extract res.asdb 1.image '\
+'link.asdb|1|check_unchanged|link\.asdb: is the archive itself; nothing is written'
+  'extract onto a symbolic link to the archive|setup_symlink|none|asdb extract res.asdb '\
+'1.image sym.asdb|1|check_unchanged|sym\.asdb: is the archive itself; nothing is written'
+  'extract past the file size limit|setup_real|small_files|asdb extract res.asdb 23ok1.image '\
+'out.png|1|check_unchanged|out\.png: cannot write: File too large'
+  'list through a link and ..|setup_link_dotdot|none|asdb list real/lnk/../x.asdb|0|check_listed|'
+  'add through a link and ..|setup_link_dotdot|none|cmd_add_through_link|0|'\
+'check_added_through_link|'
+  'key with control characters, asdb list|setup_control_key|none|asdb list res.asdb|0|'\
+'check_listed_escaped|'
+  'name with control characters|setup_missing|none|cmd_list_control_name|1|check_unchanged|'\
+'@D@/new\\x0Aline\\x1B\[31m\.asdb: no such archive'
 )
 
 # Root reads and writes past every permission, so the restricted cases then run as nobody; the
 # game must be reachable for nobody (the scratch folders are 0700, the build folder may be too).
 RUN_AS=()
-GAME=("${GAME_CMD[@]}")
-if [ "$GAME_OS" = windows ]; then
-  # Wine runs a program in the prefix of the user who made it, so the cases that need another
-  # user are left out; Windows keeps its permissions in access lists, not in these bits.
-  note "Windows under Wine: the cases of a read-only folder and an unreadable file are not run"
-  RESTRICTED_RUNS=no
-elif [ "$(id -u)" -eq 0 ]; then
+GAME=$BUILD/fruit-machine
+if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv (util-linux) is needed to run cases as nobody"
   chmod 711 "$WORK"
   RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${RUN_AS[@]}" test -x "${GAME[0]}"; then
+  if ! "${RUN_AS[@]}" test -x "$GAME"; then
     mkdir -p "$WORK/bin"
     chmod 755 "$WORK/bin"
-    cp "${GAME[0]}" "$WORK/bin/fruit-machine"
-    GAME=("$WORK/bin/fruit-machine")
+    cp "$GAME" "$WORK/bin/fruit-machine"
+    GAME=$WORK/bin/fruit-machine
   fi
 fi
 mkdir -p "$WORK/cases" "$WORK/before" "$WORK/logs"
@@ -196,22 +365,27 @@ regex_quote() {
 data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
   "$BUILD/generated/install_layout.h")
 [ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
-# (The program is the last word of the game's command: Wine's comes before it.)
-installed=$(realpath -m "$(dirname "$(realpath "${GAME[-1]}")")/$data_from_program/res.asdb")
+installed=$(realpath -m "$(dirname "$(realpath "$GAME")")/$data_from_program/res.asdb")
 [ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
-none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$(game_path "$installed")")"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$installed")"
 
-# The folder must be as it was: the same names, each file byte for byte.
+# The folder must be as it was: the same names of the same types, each file byte for byte.
+# (diff -r would take two FIFOs for a difference.)
 check_unchanged() {
-  local before=$1 dir=$2 changes
-  if ! changes=$(diff -r --no-dereference "$before" "$dir" 2>&1); then
+  local before=$1 dir=$2 changes f
+  if ! changes=$(diff <(cd "$before" && find . -printf '%p %y\n' | sort) \
+    <(cd "$dir" && find . -printf '%p %y\n' | sort) 2>&1); then
     case_fail "the folder changed: $(head -c 600 <<<"$changes")"
+    return
   fi
+  while IFS= read -r -d '' f; do
+    cmp -s "$before/$f" "$dir/$f" || case_fail "$f changed"
+  done < <(cd "$before" && find . -type f -print0)
 }
 
 # The empty archive written for a missing one: alone in the folder, and no records in it.
 check_empty_archive() {
-  local dir=$1 names listing
+  local dir=$2 names listing
   names=$(ls -A "$dir" | tr '\n' ' ')
   [ "$names" = "res.asdb " ] || case_fail "the folder holds '$names', not just res.asdb"
   if [ -f "$dir/res.asdb" ]; then
@@ -225,65 +399,94 @@ check_empty_archive() {
   fi
 }
 
-# Checks the exit status and that stderr is exactly one line matching the pattern.
+# Checks the exit status and stderr: for the game exactly one line matching the pattern, for
+# asdb one line or more, each matching it; none at all for an empty pattern.
 check_run() {
-  local status=$1 want_status=$2 log=$3 pattern=$4 lines
+  local status=$1 want_status=$2 log=$3 pattern=$4 one_line=$5 lines
   if [ "$status" = 124 ]; then
-    case_fail "the game was still running after 20 s"
+    case_fail "still running after 20 s"
   elif [ "$status" -ge 128 ]; then
-    case_fail "the game died of signal $((status - 128))"
+    case_fail "died of signal $((status - 128))"
   elif [ "$status" != "$want_status" ]; then
     case_fail "exit status $status, not $want_status"
   fi
   lines=$(wc -l <"$log")
-  if [ "$lines" != 1 ] || ! grep -Eqx -- "$pattern" "$log"; then
-    case_fail "stderr is not the one line expected; it was: $(head -c 800 "$log")"
+  if [ -z "$pattern" ]; then
+    [ "$lines" = 0 ] || case_fail "unexpected stderr: $(head -c 800 "$log")"
+  elif [ "$lines" = 0 ] || { [ "$one_line" = yes ] && [ "$lines" != 1 ]; } ||
+    grep -Evxq -- "$pattern" "$log"; then
+    case_fail "stderr is not what is expected; it was: $(head -c 800 "$log")"
   fi
 }
 
+# The game's own build with AddressSanitizer cannot run in a small address space at all.
+SANITIZED=no
+ldd "$GAME" 2>/dev/null | grep libasan >/dev/null && SANITIZED=yes # grep -q could end ldd early
+
 run_headless_case() {
-  local name setup restriction want_status pattern after
-  IFS='|' read -r name setup restriction want_status after pattern <<<"$1"
+  local name setup restriction command want_status pattern after
+  IFS='|' read -r name setup restriction command want_status after pattern <<<"$1"
   CASE=$name
-  local slug=${name// /-}
+  local slug=${name//[ ,.]/-}
   local dir=$WORK/cases/$slug before=$WORK/before/$slug log=$WORK/logs/$slug.err
-  mkdir -p "$dir"
+  local tmp=$WORK/tmp/$slug
+  OUT_LOG=$WORK/logs/$slug.out
+  mkdir -p "$dir" "$tmp"
+  chmod 777 "$tmp"
+  cp "$WORK/tiny.png" "$WORK/cases/tiny.png"
   (cd "$dir" && "$setup") || {
     case_fail "the setup $setup failed"
     return
   }
   cp -a "$dir" "$before"
-  if [ "$restriction" != none ] && [ "${RESTRICTED_RUNS:-yes}" = no ]; then
-    return
+  local words prefix=fruit-machine one_line=yes
+  read -ra words <<<"$command"
+  case ${words[0]} in
+    game) CMD=("$GAME") ;;
+    asdb) CMD=("$ASDB" "${words[@]:1}") ;;
+    *) "${words[0]}" ;;
+  esac
+  if [ "${CMD[0]}" = "$ASDB" ]; then
+    prefix=asdb
+    one_line=no
   fi
-  local archive
-  archive=$(regex_quote "$(game_path "$(cd "$dir" && pwd -P)/res.asdb")")
+  local archive folder
+  folder=$(regex_quote "$(cd "$dir" && pwd -P)")
+  archive="$folder/res\.asdb"
   pattern=${pattern//@LAMP@/${POSITION[1.image]}}
-  pattern="fruit-machine: ${pattern//@ODDS@/${POSITION[-2.image]}}"
+  pattern=${pattern//@ODDS@/${POSITION[-2.image]}}
+  pattern=${pattern//@BIG@/$((${#FONT_KEYS[@]} + ${#IMAGE_KEYS[@]} + 1))}
   pattern=${pattern//@A@/"$archive"}
   pattern=${pattern//@NONE@/"$none_installed"}
+  pattern=${pattern//@D@/"$folder"}
+  [ -n "$pattern" ] && pattern="$prefix: $pattern"
 
-  local as=()
+  local as=() video=(SDL_VIDEODRIVER=x11) limit=()
   case $restriction in
     read_only_folder) chmod 555 "$dir" ;;
     unreadable) chmod 000 "$dir/res.asdb" ;;
+    # As in a login session, a runtime folder (empty here): without one, SDL's probe of Wayland
+    # would have libwayland complain on stderr before the game says anything.
+    no_video_variables) video=(-u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$tmp") ;;
+    low_memory) [ "$SANITIZED" = yes ] || limit=(-v 1000000) ;;
+    small_files) limit=(-f 1) ;;
   esac
-  [ "$restriction" != none ] && as=("${RUN_AS[@]}")
+  case $restriction in read_only_folder | unreadable) as=("${RUN_AS[@]}") ;; esac
   local status=0
   (
     cd "$dir" || exit 99
     ulimit -c unlimited 2>/dev/null || true # a crash leaves a core file, caught as a stray file
-    exec "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "${GAME[@]}"
-  ) 2>"$log" || status=$?
+    trap '' XFSZ                             # past the file size limit, writes fail instead
+    [ ${#limit[@]} -eq 0 ] || ulimit "${limit[@]}"
+    exec "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "${video[@]}" TMPDIR="$tmp" \
+      timeout 20 "${CMD[@]}"
+  ) 2>"$log" >"$OUT_LOG" || status=$?
   chmod 755 "$dir"
   [ -f "$dir/res.asdb" ] && chmod 644 "$dir/res.asdb"
 
-  check_run "$status" "$want_status" "$log" "$pattern"
-  case $after in
-    unchanged) check_unchanged "$before" "$dir" ;;
-    empty_archive) check_empty_archive "$dir" ;;
-    *) case_fail "unknown check of the folder: $after" ;;
-  esac
+  check_run "$status" "$want_status" "$log" "$pattern" "$one_line"
+  [ -z "$(ls -A "$tmp")" ] || case_fail "files were left in the temporary folder: $(ls -A "$tmp")"
+  "$after" "$before" "$dir"
 }
 
 for c in "${HEADLESS_CASES[@]}"; do
@@ -305,7 +508,7 @@ show_keys_case() {
     case_fail "no window captioned Form1 appeared"
     return
   }
-  "$TOOLS/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
+  "$BUILD/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
   convert "$WORK/keys-raw.png" -alpha off "png24:$WORK/keys.png"
   screen_is "$WORK/keys.png" ||
     case_fail "the first frame differs from the one composed from its archive: $SCREEN_DIFF pixels"
@@ -325,7 +528,7 @@ no_audio() {
   expect_frame "$WORK/start.png"
   screen_is "$WORK/start.png" ||
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
-  point_at 300 570
+  xdotool mousemove --window "$GAME_WIN" 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "the start button under the pointer differs in $SCREEN_DIFF pixels"
@@ -344,7 +547,7 @@ replaced_while_running() {
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
   head -c 8192 /dev/urandom >"$dir/res.asdb"
   cp "$dir/res.asdb" "$WORK/replaced.bin"
-  point_at 300 570
+  xdotool mousemove --window "$GAME_WIN" 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "after the archive was replaced, the lit start button differs in $SCREEN_DIFF pixels"
@@ -354,68 +557,131 @@ replaced_while_running() {
   cp "$WORK/replaced.bin" "$WORK/before/replaced-while-running/res.asdb"
 }
 
-# A bad archive on a display: the system's message box shows the message; a click on its
-# button closes it and the game ends with status 1. The box is Windows' own (drawn by Wine
-# here); its default button is the one framed in the focus colour.
-message_box() {
-  local dir=$1 ids box
-  GAME_WIN=""
-  (cd "$dir" && exec "${GAME_CMD[@]}") 2>"$GAME_LOG" &
-  GAME_PID=$!
-  ids=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" --name '^fruit-machine$') || {
-    case_fail "no message box captioned fruit-machine appeared"
-    return
-  }
-  box=${ids%%$'\n'*}
-  sleep 0.5
-  import -window "$box" "$WORK/box.png" 2>/dev/null || fail "screenshot of the box failed"
-  cp "$WORK/box.png" "${ARTIFACTS:-/tmp}/fm-message-box.png" 2>/dev/null || true
-  local colours geometry
-  colours=$(convert "$WORK/box.png" -format %k info:)
-  [ "$colours" -gt 8 ] || case_fail "the message box is blank ($colours colours)"
-  # The button: the bounding box of its focus frame (#3096FA), clicked in its middle.
-  geometry=$(convert "$WORK/box.png" -fill black +opaque '#3096FA' -fill white -opaque '#3096FA' \
-    -format '%@' info:)
-  local w h x y
-  IFS='x+' read -r w h x y <<<"$geometry"
-  if [ "$w" -lt 20 ] || [ "$h" -lt 10 ]; then
-    case_fail "no button found in the message box (focus frame $geometry)"
-    return
+# On a screen of depth $2 (its own Xvfb) the board shows, near enough to the composed frame
+# for the screen's colours, and the trace tells of a presented frame.
+board_at_depth() {
+  local dir=$1 depth=$2 main_display=$DISPLAY log=$GAME_LOG extra=()
+  start_display "$depth"
+  GAME_LOG=$WORK/logs/depth-$depth.trace
+  # At 30 bits the frames go through OpenGL. Mesa's driver is unloaded before LeakSanitizer
+  # looks, so what it keeps shows as leaks of an unknown module that no suppression can name;
+  # whatever SDL keeps for our renderer is suppressed with libSDL2 anyway.
+  [ "$SANITIZED" = yes ] && [ "$depth" = 30 ] && extra=(ASAN_OPTIONS=detect_leaks=0)
+  if start_game_in "$dir" SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 "${extra[@]}"; then
+    expect_frame "$WORK/start.png"
+    local differ=""
+    for _ in $(seq 40); do
+      shot "$WORK/shot.png"
+      differ=$(compare -metric AE -fuzz 6% "$WORK/shot.png" "$WORK/start.png" null: 2>&1 || true)
+      [ "$differ" -lt 2400 ] 2>/dev/null && break
+      sleep 0.1
+    done
+    [ "$differ" -lt 2400 ] 2>/dev/null ||
+      case_fail "on the $depth-bit screen $differ pixels differ from the composed frame by more \
+than its colours explain"
+    grep -q '^start-up: first frame presented' "$GAME_LOG" ||
+      case_fail "the trace does not tell of a first frame"
+    stop_game
+    [ "$GAME_STATUS" = 0 ] || case_fail "closing the game gave exit status $GAME_STATUS"
+  else
+    case_fail "no window captioned Form1 appeared on the $depth-bit screen"
+    stop_game
   fi
-  xdotool mousemove --window "$box" $((x + w / 2)) $((y + h / 2)) click 1
-  for _ in $(seq 100); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  local status=0
-  if kill -0 "$GAME_PID" 2>/dev/null; then
-    case_fail "the game did not end when the box's button was clicked"
-    return
-  fi
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" = 1 ] || case_fail "after the box, exit status $status, not 1"
+  grep '^fruit-machine: ' "$GAME_LOG" >"$log" || true
+  GAME_LOG=$log
+  kill "$XVFB_PID" 2>/dev/null || true
+  export DISPLAY=$main_display
 }
 
-#   name | setup | check | stderr, every line (ERE; empty: nothing at all)
+# The first top-level window named "fruit-machine" within 20 s: BOX_ID and its place, BOX_X,
+# BOX_Y, BOX_W and BOX_H. (SDL's own box has neither a plain WM_NAME nor a process id that
+# xdotool could search by, so the window tree is read.)
+find_box() {
+  local line
+  for _ in $(seq 200); do
+    line=$(xwininfo -root -tree 2>/dev/null | grep -m1 '"fruit-machine": ' || true)
+    if [[ $line =~ (0x[0-9a-f]+).*\ ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]]; then
+      BOX_ID=${BASH_REMATCH[1]}
+      BOX_W=${BASH_REMATCH[2]}
+      BOX_H=${BASH_REMATCH[3]}
+      BOX_X=${BASH_REMATCH[4]}
+      BOX_Y=${BASH_REMATCH[5]}
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The game's error on a 1024 x 768 screen of depth $2 whose X server has the font path $3
+# ("default": its own): a window lies wholly on the screen, holds the message's text pixels
+# (on paper of colour $4 when one is given, of any other colour for "!colour"), a click on it
+# (where SDL's box has its button)
+# closes it, and the game exits with status 1. The trace never tells of a presented frame.
+error_box() {
+  local dir=$1 depth=$2 fonts=$3 paper=${4:-} main_display=$DISPLAY log=$GAME_LOG
+  local xvfb_args=()
+  [ "$fonts" = default ] || xvfb_args=(-fp "$fonts")
+  start_display "$depth" "${xvfb_args[@]}"
+  local trace=$WORK/logs/box.trace
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 "$BUILD/fruit-machine") \
+    2>"$trace" &
+  GAME_PID=$!
+  if find_box; then
+    [ "$BOX_X" -ge 0 ] && [ "$BOX_Y" -ge 0 ] && [ $((BOX_X + BOX_W)) -le 1024 ] &&
+      [ $((BOX_Y + BOX_H)) -le 768 ] ||
+      case_fail "the box ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y is not wholly on the 1024 x 768 screen"
+    sleep 0.5
+    import -window "$BOX_ID" "$WORK/box-raw.png" 2>/dev/null || case_fail "no screenshot of the box"
+    # The message above the button row: pixels of another colour than the most common one.
+    local text_h=$((BOX_H - 50)) top
+    convert "$WORK/box-raw.png" -alpha off -crop "${BOX_W}x$text_h+0+0" +repage \
+      "$WORK/box-text.png"
+    # sed reads to the end: a reader that stops early would end sort by SIGPIPE.
+    top=$(convert "$WORK/box-text.png" -format %c histogram:info:- | sort -rn | sed -n 1p)
+    local most=${top%%:*}
+    local text_pixels=$((BOX_W * text_h - most))
+    [ "$text_pixels" -ge 500 ] ||
+      case_fail "the box holds only $text_pixels pixels of text: $top"
+    if [[ "$paper" == !* ]] && [[ "$top" == *"${paper#!}"* ]]; then
+      case_fail "the box is not SDL's: its paper is ${paper#!}"
+    elif [ -n "$paper" ] && [[ "$paper" != !* ]] && [[ "$top" != *"$paper"* ]]; then
+      case_fail "the box is not the game's own window on $paper paper: $top"
+    fi
+    xdotool mousemove --window "$BOX_ID" $((BOX_W / 2)) $((BOX_H - 25)) click 1
+  else
+    case_fail "no window named fruit-machine appeared"
+  fi
+  wait_game
+  [ "$GAME_STATUS" = 1 ] || case_fail "after a click on the box: exit status $GAME_STATUS, not 1"
+  if grep -q '^start-up: first frame presented' "$trace"; then
+    case_fail "the trace tells of a frame presented"
+  fi
+  grep '^fruit-machine: ' "$trace" >"$log" || true
+  kill "$XVFB_PID" 2>/dev/null || true
+  export DISPLAY=$main_display
+}
+
+#   name | setup | check and its arguments | stderr, every line (ERE; empty: nothing at all)
+MISSING='fruit-machine: /.*/res\.asdb: the archive lacks the images .+'
 DISPLAY_CASES=(
   'keys differing only in case, on screen|setup_keys_case|show_keys_case|'
   'no audio device|setup_real|no_audio|fruit-machine: no sound: .+'
   'replaced while running|setup_real|replaced_while_running|'
+  'a 16-bit screen|setup_real|board_at_depth 16|'
+  'a 24-bit screen|setup_real|board_at_depth 24|'
+  'a 30-bit screen|setup_real|board_at_depth 30|'
+  'an 8-bit screen: nothing can show the board|setup_real|error_box 8 default|'\
+'fruit-machine: cannot show the board on this display: .+'
+  'error box with X core fonts: SDL box|setup_missing|error_box 24 default !#FFFFFF|'"$MISSING"
+  'error box without X core fonts|setup_missing|error_box 24 built-ins #FFFFFF|'"$MISSING"
 )
-if [ "$GAME_OS" = windows ]; then
-  DISPLAY_CASES+=('random bytes, message box|setup_random|message_box|'\
-'fruit-machine: .+res\.asdb: not a fruit-machine archive \(not an SQLite 3 database\)')
-else
-  note "the message box on a display is checked for the Windows build; here the error cases" \
-    "run without a display, where the message goes to stderr alone"
-fi
 
 run_display_case() {
   local name setup check pattern
   IFS='|' read -r name setup check pattern <<<"$1"
   CASE=$name
-  local slug=${name//[ ,]/-}
+  local slug=${name//[ ,:]/-}
   slug=${slug//--/-}
   local dir=$WORK/cases/$slug before=$WORK/before/$slug
   GAME_LOG=$WORK/logs/$slug.err
@@ -425,7 +691,9 @@ run_display_case() {
     return
   }
   cp -a "$dir" "$before"
-  "$check" "$dir"
+  local words
+  read -ra words <<<"$check"
+  "${words[0]}" "$dir" "${words[@]:1}"
   if [ -n "$GAME_PID" ]; then
     stop_game
     [ "$GAME_STATUS" = 0 ] || case_fail "closing the game gave exit status $GAME_STATUS"
@@ -435,7 +703,11 @@ run_display_case() {
   elif [ "$(wc -l <"$GAME_LOG")" != 1 ] || ! grep -Eqx -- "$pattern" "$GAME_LOG"; then
     case_fail "stderr is not the one line expected; it was: $(head -c 800 "$GAME_LOG")"
   fi
-  check_unchanged "$before" "$dir"
+  if [ "$setup" = setup_missing ]; then
+    check_empty_archive "$before" "$dir"
+  else
+    check_unchanged "$before" "$dir"
+  fi
 }
 
 for c in "${DISPLAY_CASES[@]}"; do

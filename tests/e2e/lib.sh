@@ -37,30 +37,42 @@ fail() {
 
 WORK=$(mktemp -d)
 XVFB_PID=""
+XVFB_PIDS=()
 GAME_PID=""
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  local pid
+  for pid in "${XVFB_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display number and exports DISPLAY.
+# Starts Xvfb on a free display number and exports DISPLAY; XVFB_PID is its process. The
+# screen is 1024 x 768 with the depth $1 (default 24); further arguments go to Xvfb.
 start_display() {
+  local depth=${1:-24}
+  [ $# -gt 0 ] && shift
   if [ "$GAME_OS" = windows ]; then
     # A Wine server started by a run without a display keeps a desktop without one.
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
   fi
-  exec 9>"$WORK/displayfd"
-  Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  local fd_file
+  fd_file=$(mktemp "$WORK/displayfd.XXXXXX")
+  exec 9>"$fd_file"
+  Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x$depth" -nolisten tcp "$@" \
+    >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
+  XVFB_PIDS+=("$XVFB_PID")
+  exec 9>&-
   for _ in $(seq 100); do
-    [ -s "$WORK/displayfd" ] && break
+    [ -s "$fd_file" ] && break
     sleep 0.05
   done
-  [ -s "$WORK/displayfd" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+  [ -s "$fd_file" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$fd_file")"
 }
 
 # Starts the game from a scratch folder holding a copy of the archive; sets GAME_PID, GAME_WIN.
@@ -144,6 +156,11 @@ stop_game() {
   else
     kill -TERM "$GAME_PID" 2>/dev/null || true
   fi
+  wait_game
+}
+
+# Waits up to 10 s for the game to end by itself (killing it after that); GAME_STATUS as above.
+wait_game() {
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1

@@ -1,0 +1,28 @@
+// The video driver check: a window on a driver that draws nowhere would run unseen.
+#include "board/display.h"
+
+#include <SDL.h>
+
+#include <string_view>
+
+namespace board {
+
+bool open_display(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view name = driver ? driver : "";
+  if ((asked == nullptr || *asked == '\0') && (name == "offscreen" || name == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display: SDL found no screen, only its \"" + std::string(name) +
+            "\" video driver, which shows nothing (DISPLAY and WAYLAND_DISPLAY are the usual "
+            "ways to name a screen)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace board
