@@ -3,7 +3,7 @@
 # the project's install rules, in a release build folder of its own.
 #
 #   bash scripts/release.sh           # every artefact
-#   bash scripts/release.sh deb       # only those named (deb: the Debian package, web: the page)
+#   bash scripts/release.sh deb       # only those named (deb, web, windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -38,6 +38,11 @@ release_deb() {
 # dist/fruit-machine-<version>-web/ and its zip: the static page (scripts/release/web.sh).
 release_web() {
   bash scripts/release/web.sh
+}
+
+# dist/fruit-machine-<version>-win64.zip: the Windows program (scripts/release/windows.sh).
+release_windows() {
+  bash scripts/release/windows.sh
 }
 
 # Without names, every artefact: each function release_NAME above makes one.
