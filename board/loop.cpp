@@ -20,7 +20,7 @@
 #include "board/board_art.h"
 #include "board/canvas.h"
 #include "board/display.h"
-#include "board/error_window.h"
+#include "board/report.h"
 #include "board/game_archive.h"
 #include "board/paths.h"
 #include "board/pointer.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "board/window.h"
+#include "board/report.h"
 
 namespace board {
 namespace {
