@@ -259,6 +259,7 @@ std::size_t address_space_bytes() {
   statm >> pages;
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(Assets, RunningOutOfMemoryIsReportedLikeAnyOtherFault) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -285,7 +286,6 @@ TEST(Assets, RunningOutOfMemoryIsReportedLikeAnyOtherFault) {
                 error.find(fs::absolute(path).string() + ": ") == 0;
     _exit(loaded ? 2 : said ? 0 : 3);
   }
-#endif
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the load died instead of reporting (signal "
