@@ -49,7 +49,7 @@ std::string errno_text(int e) {
 }
 
 std::string where(const fs::path& path) {
-  return printable(utf8_name(path)) + ": ";
+  return shown_name(path) + ": ";
 }
 
 // A file URI for SQLite: every byte but the unreserved ones, "/" and ":" percent-encoded, so
@@ -176,7 +176,7 @@ bool check_companions(const fs::path& path, std::string& error) {
     companion += suffix;
     const FileKind kind = link_kind(companion);
     if (kind != FileKind::absent && kind != FileKind::regular) {
-      error = where(path) + "cannot write the archive: " + printable(utf8_name(companion)) +
+      error = where(path) + "cannot write the archive: " + shown_name(companion) +
               " beside it is not a regular file";
       return false;
     }

@@ -51,7 +51,7 @@ std::string ArchiveLocation::missing_note() const {
            "an installed archive would be found from, cannot be told";
   }
   return "; there was no archive in the working folder, nor an installed one at " +
-         printable(utf8_name(installed_path));
+         shown_name(installed_path);
 }
 
 }  // namespace board

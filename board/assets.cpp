@@ -40,7 +40,7 @@ const BitmapFont* Assets::font(int index) const {
 namespace {
 
 std::string entry_prefix(const Archive& archive, const Entry& e) {
-  return printable(utf8_name(archive.path())) + ": record " + std::to_string(e.position) + " (" +
+  return shown_name(archive.path()) + ": record " + std::to_string(e.position) + " (" +
          quote_key(e.key) + ", " + std::string(kind_name(e.kind)) + "): ";
 }
 
@@ -144,7 +144,7 @@ std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std
     return assets;
   } catch (const std::bad_alloc&) {
     error =
-        printable(utf8_name(resolve_path(archive_path))) + ": not enough memory to load the archive";
+        shown_name(resolve_path(archive_path)) + ": not enough memory to load the archive";
     return std::nullopt;
   }
 }
@@ -191,7 +191,7 @@ std::string check_board_needs(const Assets& assets) {
   if (faults.empty()) {
     return {};
   }
-  return printable(utf8_name(assets.source)) + ": " + join(faults, "; ");
+  return shown_name(assets.source) + ": " + join(faults, "; ");
 }
 
 }  // namespace board

@@ -226,7 +226,7 @@ bool Game::start() {
       art = find_board_art(*assets);
     }
   } catch (const std::bad_alloc&) {
-    error = printable(utf8_name(resolve_path(archive.path))) + ": not enough memory to load it";
+    error = shown_name(resolve_path(archive.path)) + ": not enough memory to load it";
   }
   if (!art) {
     report_error(error + archive.missing_note());

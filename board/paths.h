@@ -37,7 +37,13 @@ FileHead read_file_head(const std::filesystem::path& path, unsigned char* buf, s
 // What `path` itself names, a symbolic link not followed (a link is `other`).
 FileKind link_kind(const std::filesystem::path& path);
 
-// The path in UTF-8: the name SQLite opens and the text messages show.
+// The path in UTF-8: the name SQLite opens.
 std::string utf8_name(const std::filesystem::path& path);
+
+// The path as messages show it, in UTF-8 on one line. A POSIX name may hold any byte but '/'
+// and NUL, so its control bytes are escaped as \xNN and its backslashes as \\ (board/archive.h
+// printable); a Windows name holds no control characters, and its backslashes are its folder
+// separators, shown as they are.
+std::string shown_name(const std::filesystem::path& path);
 
 }  // namespace board

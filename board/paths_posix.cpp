@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "board/archive.h"
 #include "board/paths.h"
 
 namespace board {
@@ -64,6 +65,10 @@ FileKind link_kind(const std::filesystem::path& path) {
 
 std::string utf8_name(const std::filesystem::path& path) {
   return path.string();
+}
+
+std::string shown_name(const std::filesystem::path& path) {
+  return printable(path.string());
 }
 
 }  // namespace board

@@ -83,4 +83,8 @@ std::string utf8_name(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::string shown_name(const std::filesystem::path& path) {
+  return utf8_name(path);
+}
+
 }  // namespace board

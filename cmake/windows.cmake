@@ -22,6 +22,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # The wide (UTF-16) Windows API; no min/max macros in the way of std::min and std::max.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+# The program's own main is its entry (mingw-w64's start-up code calls main in a GUI program
+# too), so SDL's header must not rename it to SDL_main for SDL2main's WinMain.
+add_compile_definitions(SDL_MAIN_HANDLED)
 # Everything linked in: libstdc++, libgcc, winpthreads and the libraries above.
 add_link_options(-static)
 

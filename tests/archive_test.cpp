@@ -334,7 +334,7 @@ TEST(Archive, ReadingLeavesTheFileUntouched) {
 // Runs `sql` on the SQLite file at `path` with the plain library, outside the archive code.
 void run_sql(const fs::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+  ASSERT_EQ(sqlite3_open(utf8_name(path).c_str(), &db), SQLITE_OK) << path;
   char* message = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   std::string said = message ? message : "";

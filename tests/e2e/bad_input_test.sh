@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 # A command failing where the script does not expect it ends the run; say where.
 trap 'echo "bad_input_test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
-ASDB=$BUILD/asdb
+ASDB=$TOOLS/asdb
 FAILURES=()
 CASE=""
 case_fail() {
@@ -61,9 +61,9 @@ convert -size 1x1 xc:red "png24:$WORK/tiny.png"
 # Twenty of these make the 1.6 MB archive of pictures far larger than the board could use.
 convert -size 4096x4096 xc:black "png24:$WORK/big.png"
 BIG_SUM=$(fnv1a64 "$WORK/big.png")
-"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
+"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/no7.font" --chars " 012345689" >/dev/null ||
   fail "mkfont could not make a font without the 7"
-"$BUILD/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
+"$TOOLS/mkfont" "$DEJAVU" 20 0 "$WORK/nospace.font" --chars "0123456789" >/dev/null ||
   fail "mkfont could not make a font without the space"
 
 # Builders, run inside the case's folder: add KIND KEY FILE appends a record to ./res.asdb;
@@ -340,16 +340,21 @@ HEADLESS_CASES=(
 # Root reads and writes past every permission, so the restricted cases then run as nobody; the
 # game must be reachable for nobody (the scratch folders are 0700, the build folder may be too).
 RUN_AS=()
-GAME=$BUILD/fruit-machine
-if [ "$(id -u)" -eq 0 ]; then
+RESTRICTED_RUNS=yes
+GAME=("${GAME_CMD[@]}")
+if [ "$GAME_OS" = windows ]; then
+  # Wine runs a program in the prefix of the user who made it, so the cases that need another
+  # user are left out; Windows keeps its permissions in access lists, not in these bits.
+  RESTRICTED_RUNS=no
+elif [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv (util-linux) is needed to run cases as nobody"
   chmod 711 "$WORK"
   RUN_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${RUN_AS[@]}" test -x "$GAME"; then
+  if ! "${RUN_AS[@]}" test -x "${GAME[0]}"; then
     mkdir -p "$WORK/bin"
     chmod 755 "$WORK/bin"
-    cp "$GAME" "$WORK/bin/fruit-machine"
-    GAME=$WORK/bin/fruit-machine
+    cp "${GAME[0]}" "$WORK/bin/fruit-machine"
+    GAME=("$WORK/bin/fruit-machine")
   fi
 fi
 mkdir -p "$WORK/cases" "$WORK/before" "$WORK/logs"
@@ -365,9 +370,10 @@ regex_quote() {
 data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
   "$BUILD/generated/install_layout.h")
 [ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
-installed=$(realpath -m "$(dirname "$(realpath "$GAME")")/$data_from_program/res.asdb")
+# (The program is the last word of the game's command: Wine's comes before it.)
+installed=$(realpath -m "$(dirname "$(realpath "${GAME[-1]}")")/$data_from_program/res.asdb")
 [ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
-none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$installed")"
+none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$(game_path "$installed")")"
 
 # The folder must be as it was: the same names of the same types, each file byte for byte.
 # (diff -r would take two FIFOs for a difference.)
@@ -421,12 +427,41 @@ check_run() {
 
 # The game's own build with AddressSanitizer cannot run in a small address space at all.
 SANITIZED=no
-ldd "$GAME" 2>/dev/null | grep libasan >/dev/null && SANITIZED=yes # grep -q could end ldd early
+ldd "${GAME[-1]}" 2>/dev/null | grep libasan >/dev/null && SANITIZED=yes # grep -q could end ldd early
+
+# Why a case of the game cannot be run against this build ("" when it can). Under Wine the
+# asdb cases run as they do on Linux: asdb is this machine's own tool.
+why_not_here() {
+  local restriction=$1 command=$2 setup=$3
+  [ "$GAME_OS" = windows ] && [ "$command" = game ] || return 0
+  case $restriction in
+    read_only_folder | unreadable)
+      echo "the run as another user it needs is not possible under Wine, and Windows keeps" \
+        "its permissions in access lists, not in the bits this case changes"
+      return ;;
+    low_memory)
+      echo "Wine itself needs far more address space than the limit this case sets"
+      return ;;
+    no_video_variables)
+      echo "it is about the X11 and Wayland variables the Linux program looks for; Windows" \
+        "always has a display"
+      return ;;
+  esac
+  [ "$setup" != setup_fifo_journal ] || echo "Windows has no FIFOs in its file system"
+}
+SKIPPED=0
 
 run_headless_case() {
   local name setup restriction command want_status pattern after
   IFS='|' read -r name setup restriction command want_status after pattern <<<"$1"
   CASE=$name
+  local why
+  why=$(why_not_here "$restriction" "$command" "$setup")
+  if [ -n "$why" ]; then
+    note "case '$name' is not run here: $why"
+    SKIPPED=$((SKIPPED + 1))
+    return
+  fi
   local slug=${name//[ ,.]/-}
   local dir=$WORK/cases/$slug before=$WORK/before/$slug log=$WORK/logs/$slug.err
   local tmp=$WORK/tmp/$slug
@@ -442,17 +477,22 @@ run_headless_case() {
   local words prefix=fruit-machine one_line=yes
   read -ra words <<<"$command"
   case ${words[0]} in
-    game) CMD=("$GAME") ;;
+    game) CMD=("${GAME[@]}") ;;
     asdb) CMD=("$ASDB" "${words[@]:1}") ;;
     *) "${words[0]}" ;;
   esac
+  local folder sep=/
+  folder=$(cd "$dir" && pwd -P)
   if [ "${CMD[0]}" = "$ASDB" ]; then
     prefix=asdb
     one_line=no
+  elif [ "$GAME_OS" = windows ]; then
+    folder=$(game_path "$folder") # the game names it as its system does
+    sep='\\'
   fi
-  local archive folder
-  folder=$(regex_quote "$(cd "$dir" && pwd -P)")
-  archive="$folder/res\.asdb"
+  local archive
+  folder=$(regex_quote "$folder")
+  archive="$folder${sep}res\.asdb"
   pattern=${pattern//@LAMP@/${POSITION[1.image]}}
   pattern=${pattern//@ODDS@/${POSITION[-2.image]}}
   pattern=${pattern//@BIG@/$((${#FONT_KEYS[@]} + ${#IMAGE_KEYS[@]} + 1))}
@@ -485,7 +525,10 @@ run_headless_case() {
   [ -f "$dir/res.asdb" ] && chmod 644 "$dir/res.asdb"
 
   check_run "$status" "$want_status" "$log" "$pattern" "$one_line"
-  [ -z "$(ls -A "$tmp")" ] || case_fail "files were left in the temporary folder: $(ls -A "$tmp")"
+  # (Wine keeps a folder of its own there, named wine-*; the game's are any others.)
+  local left
+  left=$(ls -A "$tmp" | { if [ "$GAME_OS" = windows ]; then grep -v '^wine-'; else cat; fi; } || true)
+  [ -z "$left" ] || case_fail "files were left in the temporary folder: $left"
   "$after" "$before" "$dir"
 }
 
@@ -508,7 +551,7 @@ show_keys_case() {
     case_fail "no window captioned Form1 appeared"
     return
   }
-  "$BUILD/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
+  "$TOOLS/board-frame" "$WORK/keys-case.asdb" "$WORK/keys-raw.png" || fail "board-frame failed"
   convert "$WORK/keys-raw.png" -alpha off "png24:$WORK/keys.png"
   screen_is "$WORK/keys.png" ||
     case_fail "the first frame differs from the one composed from its archive: $SCREEN_DIFF pixels"
@@ -528,7 +571,7 @@ no_audio() {
   expect_frame "$WORK/start.png"
   screen_is "$WORK/start.png" ||
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
-  xdotool mousemove --window "$GAME_WIN" 300 570
+  point_at 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "the start button under the pointer differs in $SCREEN_DIFF pixels"
@@ -547,7 +590,7 @@ replaced_while_running() {
     case_fail "the first frame differs from the composed one in $SCREEN_DIFF pixels"
   head -c 8192 /dev/urandom >"$dir/res.asdb"
   cp "$dir/res.asdb" "$WORK/replaced.bin"
-  xdotool mousemove --window "$GAME_WIN" 300 570
+  point_at 300 570
   expect_frame "$WORK/hover.png" mouse_x=300 mouse_y=570
   screen_is "$WORK/hover.png" ||
     case_fail "after the archive was replaced, the lit start button differs in $SCREEN_DIFF pixels"
@@ -624,7 +667,7 @@ error_box() {
   [ "$fonts" = default ] || xvfb_args=(-fp "$fonts")
   start_display "$depth" "${xvfb_args[@]}"
   local trace=$WORK/logs/box.trace
-  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 "$BUILD/fruit-machine") \
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 "${GAME[@]}") \
     2>"$trace" &
   GAME_PID=$!
   if find_box; then
@@ -662,6 +705,40 @@ error_box() {
   export DISPLAY=$main_display
 }
 
+# A bad archive on a display under Windows: the system's message box shows the message; a click
+# on its button closes it and the game ends with status 1. The box is Windows' own (drawn by
+# Wine here); its default button is the one framed in the focus colour.
+message_box() {
+  local dir=$1 ids box
+  GAME_WIN=""
+  (cd "$dir" && exec "${GAME[@]}") 2>"$GAME_LOG" &
+  GAME_PID=$!
+  ids=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" \
+    --name '^fruit-machine$') || {
+    case_fail "no message box captioned fruit-machine appeared"
+    return
+  }
+  box=${ids%%$'\n'*}
+  sleep 0.5
+  import -window "$box" "$WORK/box.png" 2>/dev/null || fail "screenshot of the box failed"
+  cp "$WORK/box.png" "${ARTIFACTS:-/tmp}/fm-message-box.png" 2>/dev/null || true
+  local colours geometry
+  colours=$(convert "$WORK/box.png" -format %k info:)
+  [ "$colours" -gt 8 ] || case_fail "the message box is blank ($colours colours)"
+  # The button: the bounding box of its focus frame (#3096FA), clicked in its middle.
+  geometry=$(convert "$WORK/box.png" -fill black +opaque '#3096FA' -fill white -opaque '#3096FA' \
+    -format '%@' info:)
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$geometry"
+  if [ "$w" -lt 20 ] || [ "$h" -lt 10 ]; then
+    case_fail "no button found in the message box (focus frame $geometry)"
+    return
+  fi
+  xdotool mousemove --window "$box" $((x + w / 2)) $((y + h / 2)) click 1
+  wait_game
+  [ "$GAME_STATUS" = 1 ] || case_fail "after a click on the box's button: exit status $GAME_STATUS, not 1"
+}
+
 #   name | setup | check and its arguments | stderr, every line (ERE; empty: nothing at all)
 MISSING='fruit-machine: /.*/res\.asdb: the archive lacks the images .+'
 DISPLAY_CASES=(
@@ -676,11 +753,25 @@ DISPLAY_CASES=(
   'error box with X core fonts: SDL box|setup_missing|error_box 24 default !#FFFFFF|'"$MISSING"
   'error box without X core fonts|setup_missing|error_box 24 built-ins #FFFFFF|'"$MISSING"
 )
+if [ "$GAME_OS" = windows ]; then
+  DISPLAY_CASES+=('random bytes, message box|setup_random|message_box|'\
+'fruit-machine: .+res\.asdb: not a fruit-machine archive \(not an SQLite 3 database\)')
+else
+  note "the system's message box on a display is checked for the Windows build; here the" \
+    "boxes above are SDL's X11 one and the game's own window"
+fi
 
 run_display_case() {
   local name setup check pattern
   IFS='|' read -r name setup check pattern <<<"$1"
   CASE=$name
+  if [ "$GAME_OS" = windows ] && [[ $check == board_at_depth* || $check == error_box* ]]; then
+    note "case '$name' is not run here: it checks the game's X11 side (the screen's depth and" \
+      "visual, SDL's X11 box and its core fonts), which the Windows program reaches only" \
+      "through Wine's display driver"
+    SKIPPED=$((SKIPPED + 1))
+    return
+  fi
   local slug=${name//[ ,:]/-}
   slug=${slug//--/-}
   local dir=$WORK/cases/$slug before=$WORK/before/$slug
@@ -720,4 +811,4 @@ if [ "${#FAILURES[@]}" -gt 0 ]; then
   echo "bad input test: ${#FAILURES[@]} faults in $total cases" >&2
   exit 1
 fi
-echo "bad input test passed: $total cases"
+echo "bad input test passed: $((total - SKIPPED)) cases run, $SKIPPED not run here (see the NOTEs)"
