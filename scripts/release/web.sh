@@ -8,10 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${WEB_BUILD_DIR:-build-web}
-bash scripts/build_web.sh >&2
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$dir/CMakeCache.txt")
-[ -n "$version" ] || { echo "release: no project version in $dir/CMakeCache.txt" >&2; exit 1; }
-prefix=$(sed -n 's/^FM_DEPS_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
+source scripts/release/build_info.sh
+release_build "$dir" scripts/build_web.sh
 
 name=fruit-machine-$version-web
 mkdir -p dist
