@@ -21,7 +21,7 @@ source "$(dirname "$0")/installed_lib.sh"
 PACKAGE=fruit-machine
 # What the game links against, so what the package may depend on: dpkg-shlibdeps computes the
 # versions, these are the names.
-EXPECTED_DEPENDS="libasound2 libc6 libgcc-s1 libpng16-16 libsdl2-2.0-0 libsqlite3-0 libstdc++6"
+EXPECTED_DEPENDS="libasound2 libc6 libgcc-s1 libpng16-16 libsdl2-2.0-0 libsqlite3-0 libstdc++6 libx11-6"
 export LC_ALL=C
 
 dpkg-query -W "$PACKAGE" >/dev/null 2>&1 && fail "$PACKAGE is installed already; remove it first"
