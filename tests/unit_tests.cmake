@@ -1,6 +1,12 @@
 # The unit tests of the modules that need no window or sound device: every target runs them.
-# Tests of the machine rules and timers
+# Tests of the machine rules, one program per rule module (the rig they share: rules_rig.h), and
+# of the timers
 fm_test(rules_test machine)
+fm_test(betting_test machine)
+fm_test(spin_test machine)
+fm_test(payout_test machine)
+fm_test(double_up_test machine)
+fm_test(mended_faults_test machine)
 fm_test(timers_test machine)
 # Tests of the archive, pictures and fonts
 fm_test(bitmap_font_test board_core)
