@@ -24,7 +24,17 @@ inline void collect_into_credits(MachineState& s) {
   s.win = 0;
 }
 
-// The largest win a lamp run can pay on this table (each odds lamp at its largest multiplier).
+// The most lamp 1..24 can pay a bet of one in any run (0 for lamps 7 and 19): its fixed
+// multiplier, or the largest odds multiplier of the phases in which a run can stop on it.
+int32_t largest_multiplier(int lamp);
+
+// The largest win a lamp run can pay on this table: each bet times the largest multiplier of its
+// slot's lamps.
 int64_t largest_win(const std::array<int32_t, kSlots>& bets);
+
+// Whether the credits are so high that no stake can be taken: once the win is collected, not
+// even one credit on slot 8 (the least any stake can win, five times) would leave room for its
+// win, so every wheel bet, max bet and re-bet is refused. The board says so ("CREDIT FULL").
+bool credit_full(const MachineState& s);
 
 }  // namespace machine

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "machine/amounts.h"
+#include "machine/ring.h"
 #include "machine/rules.h"
 
 namespace machine {
@@ -48,42 +49,83 @@ constexpr std::array<PayoutRow, kLamps> kPayout{{
     {1, Pays::kFixed, 50, "R_18"},   // 24: R_18, not the R_11 of lamp 1
 }};
 
-constexpr int kLargestOddsA = 40;
-constexpr int kLargestOddsB = 20;
+struct Odds {
+  int32_t a;
+  int32_t b;
+};
+
+// The two odds multipliers, both chosen by the left indicator's phase 1..3 (index 0 is phase 1).
+constexpr std::array<Odds, kOddsPhases> kOddsByPhase{{{40, 10}, {30, 20}, {20, 15}}};
+
+constexpr int32_t row_multiplier(const PayoutRow& row, const Odds& odds) {
+  switch (row.pays) {
+    case Pays::kFixed:
+      return row.multiplier;
+    case Pays::kOddsA:
+      return odds.a;
+    case Pays::kOddsB:
+      return odds.b;
+    case Pays::kNothing:
+      break;
+  }
+  return 0;
+}
+
+// Per lamp, the most its row can pay a bet of one: a fixed multiplier as it stands, an odds
+// multiplier at the largest it takes in the phases a run can stop in on that lamp. The odds
+// lamps of slots 6 and 7 are only ever lit in phase 1 (odds_b 10, not its largest 20), those of
+// slots 3 and 4 only in phase 2 (odds_a 30, not 40): counting every odds lamp at the largest of
+// its column would refuse stakes near the top whose wins fit.
+constexpr std::array<int32_t, kLamps> kLargestMultiplier = [] {
+  constexpr LampPhases lit = lit_phases();
+  std::array<int32_t, kLamps> most{};
+  for (int lamp = 1; lamp <= kLamps; ++lamp) {
+    for (int phase = 1; phase <= kOddsPhases; ++phase) {
+      if ((lit[lamp - 1] >> (phase - 1) & 1) != 0) {
+        most[lamp - 1] =
+            std::max(most[lamp - 1], row_multiplier(kPayout[lamp - 1], kOddsByPhase[phase - 1]));
+      }
+    }
+  }
+  return most;
+}();
 
 }  // namespace
 
+int32_t largest_multiplier(int lamp) {
+  return lamp >= 1 && lamp <= kLamps ? kLargestMultiplier[lamp - 1] : 0;
+}
+
 int64_t largest_win(const std::array<int32_t, kSlots>& bets) {
   int64_t most = 0;
-  for (const PayoutRow& row : kPayout) {
-    if (row.pays == Pays::kNothing) {
-      continue;
+  for (int lamp = 1; lamp <= kLamps; ++lamp) {
+    const PayoutRow& row = kPayout[lamp - 1];
+    if (row.pays != Pays::kNothing) {
+      most = std::max(most, int64_t{bets[row.slot - 1]} * kLargestMultiplier[lamp - 1]);
     }
-    const int multiplier = row.pays == Pays::kOddsA   ? kLargestOddsA
-                           : row.pays == Pays::kOddsB ? kLargestOddsB
-                                                      : row.multiplier;
-    most = std::max(most, int64_t{bets[row.slot - 1]} * multiplier);
   }
   return most;
 }
 
+bool credit_full(const MachineState& s) {
+  // The least room any stake needs: one credit on the slot whose largest win is the smallest
+  // (slot 8, five times), which costs the one credit. Every other table a stake or a re-bet
+  // could leave wins more beyond its cost (tested).
+  int64_t least = kMaxAmount;
+  for (int k = 0; k < kSlots; ++k) {
+    std::array<int32_t, kSlots> one{};
+    one[k] = 1;
+    least = std::min(least, largest_win(one));
+  }
+  return !fits_whole(int64_t{s.credits} + s.win - 1, least);
+}
+
 void Machine::take_allscore() {
   // Both multipliers follow the left indicator's phase; the right one always shows the same.
-  switch (state.odds_phase_a) {
-    case 1:
-      state.odds_a = 40;
-      state.odds_b = 10;
-      break;
-    case 2:
-      state.odds_a = 30;
-      state.odds_b = 20;
-      break;
-    case 3:
-      state.odds_a = 20;
-      state.odds_b = 15;
-      break;
-    default:
-      break;
+  if (state.odds_phase_a >= 1 && state.odds_phase_a <= kOddsPhases) {
+    const Odds& odds = kOddsByPhase[state.odds_phase_a - 1];
+    state.odds_a = odds.a;
+    state.odds_b = odds.b;
   }
   if (state.lamp_pos >= 1 && state.lamp_pos <= kLamps) {
     const PayoutRow& row = kPayout[state.lamp_pos - 1];
@@ -92,9 +134,7 @@ void Machine::take_allscore() {
     } else {
       const int32_t bet = state.bets[row.slot - 1];
       if (bet >= 1) {
-        const int32_t multiplier = row.pays == Pays::kOddsA   ? state.odds_a
-                                   : row.pays == Pays::kOddsB ? state.odds_b
-                                                              : row.multiplier;
+        const int32_t multiplier = row_multiplier(row, Odds{state.odds_a, state.odds_b});
         ports_.play_cue(row.cue);
         // Replaces the win (it is 0 here: the start key collected it). start_key launched this
         // run only if its largest win fits the credits whole, and bets added before its first

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "machine/amounts.h"
+#include "machine/ring.h"
 #include "machine/rules.h"
 
 namespace machine {
@@ -16,7 +17,6 @@ constexpr int kSpeedStep = 50;
 // 451 at rest is meant, not 450: nine accelerating steps of 50 bring it to 1 ms, never to 0,
 // and an Interval of 0 would stop the timer for good.
 constexpr int kLampSpeedAtRest = 451;
-constexpr int kOddsPhases = 3;
 
 }  // namespace
 
@@ -88,9 +88,9 @@ void Machine::Timer1Timer() {
     state.lamp_speed += kSpeedStep;
     ports_.play_cue("R_1");
   }
-  state.lamp_pos = state.lamp_pos % kLamps + 1;
-  state.odds_phase_a = state.odds_phase_a % kOddsPhases + 1;
-  state.odds_phase_b = state.odds_phase_b % kOddsPhases + 1;
+  state.lamp_pos = next_lamp(state.lamp_pos);
+  state.odds_phase_a = next_phase(state.odds_phase_a);
+  state.odds_phase_b = next_phase(state.odds_phase_b);
   set_lamp_caption();
   // The lamp advances before the settlement, so the lamp left lit is the one that was paid.
   if (state.lamp_steps >= stop_point) {

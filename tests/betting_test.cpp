@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/amounts.h"
 #include "machine/regions.h"
 #include "machine/rules.h"
 #include "tests/rules_rig.h"
@@ -149,6 +150,48 @@ TEST(Betting, ThreeDoubleClicksAfterStart) {
   EXPECT_EQ(r.s().credits, 5000 - 792) << "the third takes nothing";
   EXPECT_TRUE(std::all_of(r.s().at_max.begin(), r.s().at_max.end(), [](bool f) { return f; }))
       << "the third sets all eight at_max flags";
+}
+
+TEST(Betting, NearTheTopAStakeIsTakenExactlyWhenItsWinCanFit) {
+  // One credit needs room beside the credits for the most its slot can really win: the odds
+  // lamps of slots 6 and 7 stop only where they pay x10, those of slots 3 and 4 only at x30.
+  struct Case {
+    const char* what;
+    int slot;
+    int32_t credits;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"slot 6 at 2147483632: its win of 10 fits", 6, 2147483632, true},
+      {"slot 7 at 2147483632: its win of 10 fits", 7, 2147483632, true},
+      {"slot 3 at 2147483612: its win of 30 fits", 3, 2147483612, true},
+      {"slot 4 at 2147483612: its win of 30 fits", 4, 2147483612, true},
+      {"slot 6 with 8 credits of room: 10 would not fit", 6, kMaxAmount - 8, false},
+      {"slot 4 with 28 credits of room: 30 would not fit", 4, kMaxAmount - 28, false},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.s().new_round = false;
+    r.s().credits = c.credits;
+    r.notch(c.slot);
+    EXPECT_EQ(r.s().bets[c.slot - 1], c.taken ? 1 : 0) << c.what << ": whether it stakes";
+    EXPECT_EQ(r.s().credits, c.credits - (c.taken ? 1 : 0)) << c.what << ": the charge";
+    EXPECT_EQ(r.ports.cues.size(), c.taken ? 1u : 0u) << c.what << ": a cue only for a stake";
+  }
+  // Every slot at the edge: taken with room for exactly its largest win, refused one below.
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    std::array<int32_t, kSlots> one{};
+    one[slot - 1] = 1;
+    const int64_t room = largest_win(one) - 1;  // the stake's credit comes off first
+    for (const bool taken : {true, false}) {
+      Rig r;
+      r.s().new_round = false;
+      r.s().credits = static_cast<int32_t>(kMaxAmount - room + (taken ? 0 : 1));
+      r.notch(slot);
+      EXPECT_EQ(r.s().bets[slot - 1], taken ? 1 : 0)
+          << "slot " << slot << " with " << room + (taken ? 0 : -1) << " credits of room";
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

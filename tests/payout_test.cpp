@@ -141,7 +141,11 @@ TEST(MendedFaults, LargestWinOfATable) {
       {"an empty table", {}, 0},
       {"slot 1 pays up to 100 times", {197}, 19700},
       {"slot 2 up to 40 times (odds_a)", {0, 3}, 120},
+      {"slot 3 up to 30 times (odds_a where lamp 17 stops)", {0, 0, 2}, 60},
+      {"slot 4 up to 30 times (odds_a where lamp 5 stops)", {0, 0, 0, 2}, 60},
       {"slot 5 up to 20 times (odds_b)", {0, 0, 0, 0, 7}, 140},
+      {"slot 6 up to 10 times (odds_b where lamps 4, 16 stop)", {0, 0, 0, 0, 0, 3}, 30},
+      {"slot 7 up to 10 times (odds_b where lamps 10, 22 stop)", {0, 0, 0, 0, 0, 0, 3}, 30},
       {"slot 8 up to 5 times", {0, 0, 0, 0, 0, 0, 0, 9}, 45},
       {"the largest slot counts, not the sum", {1, 0, 0, 0, 0, 0, 0, 99}, 495},
   };
