@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "machine/amounts.h"
 #include "machine/regions.h"
 
 namespace board {
@@ -15,11 +16,31 @@ std::string pad_number(int32_t value, int width) {
   return digits;
 }
 
+namespace {
+
+bool has_every_glyph(const BitmapFont& font, std::string_view text) {
+  for (char c : text) {
+    if (!font.glyph(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void AsphyreDevice1Render(Canvas& canvas, const BoardArt& art, const machine::MachineState& s) {
   canvas.draw(*art.background, 0, 0, Effect::opaque);
   canvas.draw_text(*art.font, pad_number(s.credits, 6), credit_meter.x, credit_meter.y,
                    kTextColour);
   canvas.draw_text(*art.font, pad_number(s.win, 6), win_meter.x, win_meter.y, kTextColour);
+  // The credits are too near the top of the meter for any stake's win to fit, so every bet is
+  // refused: the label over the meter then reads "CREDIT FULL". Drawn only with a words' font
+  // that has every letter of it; the board needs nothing else of that font.
+  if (machine::credit_full(s) && art.words && has_every_glyph(*art.words, kCreditFullWord)) {
+    canvas.draw_text(*art.words, kCreditFullWord, credit_full_word.x, credit_full_word.y,
+                     kTextColour);
+  }
   for (int k = 0; k < machine::kSlots; ++k) {
     canvas.draw_text(*art.font, pad_number(s.bets[k], 2), bet_text_x[k], bet_text_y, kTextColour);
   }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "board/bitmap_font.h"
 #include "board/canvas.h"
@@ -23,6 +24,7 @@ struct BoardArt {
   const Image* big_lit = nullptr;     // "big2.image"
   const Image* small_lit = nullptr;   // "small2.image"
   const BitmapFont* font = nullptr;   // the third font
+  const BitmapFont* words = nullptr;  // the first font, for the board's one word; may be absent
 };
 
 struct Point {
@@ -48,6 +50,9 @@ inline constexpr std::array<int, 3> odds_b_x{309, 261, 215};
 inline constexpr int odds_y = 454;
 inline constexpr Point double_up_small{123, 285};  // position 1
 inline constexpr Point double_up_big{244, 285};    // position 2
+// When no stake can be taken, this word follows the board's own "CREDIT" label above the meter.
+inline constexpr std::string_view kCreditFullWord = "FULL";
+inline constexpr Point credit_full_word{318, 37};
 
 // `value` in decimal, filled on the left with spaces to `width`; never cut.
 std::string pad_number(int32_t value, int width);

@@ -2,8 +2,11 @@
 // amounts that always collect whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "machine/amounts.h"
 #include "machine/rules.h"
@@ -179,6 +182,90 @@ TEST(MendedFaults, ARunBesideADoubleUpMustFitItsWinDoubled) {
     EXPECT_EQ(r.m.Timer1.enabled(), c.runs)
         << "credits " << c.credits_after_collect << ": whether the lamp run starts";
   }
+}
+
+TEST(MendedFaults, CreditFullWhenNotEvenOneCreditOnSlot8CouldBeStaked) {
+  // One credit on slot 8 can win 5, so it needs 4 credits of room once the win is collected.
+  struct Case {
+    const char* what;
+    int32_t credits;
+    int32_t win;
+    bool full;
+  };
+  const Case cases[] = {
+      {"4 below the top", kMaxAmount - 4, 0, false},
+      {"3 below the top", kMaxAmount - 3, 0, true},
+      {"at the top", kMaxAmount, 0, true},
+      {"3 below the top with the win", kMaxAmount - 5, 2, true},
+      {"4 below the top with the win", kMaxAmount - 6, 2, false},
+      {"the start", 5000, 0, false},
+  };
+  for (const Case& c : cases) {
+    MachineState s;
+    s.credits = c.credits;
+    s.win = c.win;
+    EXPECT_EQ(credit_full(s), c.full) << c.what;
+  }
+}
+
+// From 2147483644 credits up, every stake is refused, silently, and nothing is lost: wheel bets
+// and max bets on an empty table, and the re-bet of any table of the last round. One credit
+// below that band a credit on slot 8 is still taken.
+TEST(MendedFaults, InTheTopBandNoStakeIsTakenAndNothingIsLost) {
+  std::vector<std::array<int32_t, kSlots>> tables;
+  for (int k = 0; k < kSlots; ++k) {
+    for (int32_t bet : {1, 2, 99, 197}) {
+      std::array<int32_t, kSlots> table{};
+      table[k] = bet;
+      tables.push_back(table);
+    }
+  }
+  std::mt19937 gen(16);
+  for (int n = 0; n < 300; ++n) {
+    std::array<int32_t, kSlots> table{};
+    for (int32_t& bet : table) {
+      bet = std::uniform_int_distribution<int>(0, 3)(gen) == 0
+                ? std::uniform_int_distribution<int32_t>(1, 197)(gen)
+                : 0;
+    }
+    table[7] = std::max(table[7], 1);  // never empty
+    tables.push_back(table);
+  }
+  for (int64_t band = kMaxAmount - 3; band <= kMaxAmount; ++band) {
+    const auto credits = static_cast<int32_t>(band);
+    MachineState full;
+    full.credits = credits;
+    ASSERT_TRUE(credit_full(full)) << credits << " credits lie in the band";
+    // An empty table being bet on: every slot, then a double-click, then a start press.
+    Rig r;
+    r.s().credits = credits;
+    r.s().new_round = false;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+      r.notch(slot, 2);
+    }
+    r.m.FormDblClick();
+    r.press_start();
+    EXPECT_EQ(r.s().credits, credits) << credits << ": nothing charged";
+    EXPECT_EQ(r.sum_bets(), 0) << credits << ": nothing staked";
+    EXPECT_TRUE(r.ports.cues.empty()) << credits << ": every refusal is silent";
+    EXPECT_FALSE(r.m.Timer1.enabled()) << credits << ": no run";
+    // The last round's table: the start press cannot re-bet it.
+    for (const auto& table : tables) {
+      Rig last;
+      last.s().credits = credits;
+      last.s().bets = table;
+      last.press_start();
+      ASSERT_EQ(last.s().credits, credits) << credits << ": a re-bet refused charges nothing";
+      ASSERT_EQ(last.s().bets, table) << credits << ": the table stays";
+      ASSERT_FALSE(last.m.Timer1.enabled()) << credits << ": no run";
+      ASSERT_TRUE(last.ports.cues.empty()) << credits << ": the refusal is silent";
+    }
+  }
+  Rig below;
+  below.s().credits = kMaxAmount - 4;
+  below.s().new_round = false;
+  below.notch(8);
+  EXPECT_EQ(below.s().bets[7], 1) << "4 below the top a credit on slot 8 is taken";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace board {
@@ -162,6 +164,51 @@ TEST_F(RenderTest, LitButtonsFollowTheStrictRegionBounds) {
   }
 }
 
+TEST_F(RenderTest, TheCreditLabelReadsFullExactlyWhenNoStakeCanBeTaken) {
+  // One pixel a letter, each 3 pixels after the last, as the digits.
+  BitmapFont words;
+  words.spacing = 1;
+  words.height = 1;
+  for (char c : std::string_view("FUL")) {
+    words.glyphs[static_cast<unsigned char>(c)] = Glyph{2, solid(1, 1, kWhite)};
+  }
+  BitmapFont lacking_l = words;
+  lacking_l.glyphs['L'].reset();
+  constexpr int32_t kTop = 2147483647;
+  struct Case {
+    const char* what;
+    int32_t credits, win;
+    const BitmapFont* font;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"4 below the top: a credit on slot 8 still fits", kTop - 4, 0, &words, false},
+      {"3 below the top", kTop - 3, 0, &words, true},
+      {"the meter full", kTop, 0, &words, true},
+      {"3 below the top once the win is collected", kTop - 5, 2, &words, true},
+      {"a font without the L", kTop, 0, &lacking_l, false},
+      {"no words' font in the archive", kTop, 0, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    s_.credits = c.credits;
+    s_.win = c.win;
+    art_.words = c.font;
+    canvas_.clear(0);
+    AsphyreDevice1Render(canvas_, art_, s_);
+    int letters = 0;
+    for (int x = 0; x < kFrameWidth; ++x) {
+      letters += canvas_.pixel(x, credit_full_word.y) == kTextColour ? 1 : 0;
+    }
+    EXPECT_EQ(letters, c.drawn ? 4 : 0) << c.what << ": the letters of FULL on the label's line";
+    if (c.drawn) {
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(canvas_.pixel(credit_full_word.x + 3 * i, credit_full_word.y), kTextColour)
+            << c.what << ": letter " << i << " of FULL";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace board
 
@@ -244,6 +291,42 @@ TEST(BoardArtwork, TheLargestNumbersFitTheirWindows) {
                           << "): " << outside << " text pixels (or their one-pixel margin) lie "
                           << "outside the digit window, the first at " << first;
   }
+}
+
+// The board's own artwork and words' font: "FULL" stands after the credit meter's label on the
+// plain background, a pixel of it all round, touching neither the label, the title nor the meter.
+TEST(BoardArtwork, TheFullWordStandsClearOfTheLabelAndTheMeter) {
+  std::string error;
+  const std::optional<Assets> assets = load_assets(FM_BUILD_DIR "/res.asdb", error);
+  ASSERT_TRUE(assets) << error;
+  const std::optional<BoardArt> art = find_board_art(*assets);
+  ASSERT_TRUE(art && art->words) << "the board's archive has the words' font";
+  Canvas bare;
+  bare.clear(0);
+  bare.draw(*art->background, 0, 0, Effect::opaque);
+  Canvas canvas;
+  canvas.clear(0);
+  canvas.draw(*art->background, 0, 0, Effect::opaque);
+  canvas.draw_text(*art->words, kCreditFullWord, credit_full_word.x, credit_full_word.y,
+                   kTextColour);
+  std::set<uint32_t> beneath;  // the background under the word and its one-pixel margin
+  int ink = 0;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      if (canvas.pixel(x, y) == bare.pixel(x, y)) {
+        continue;
+      }
+      ++ink;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          beneath.insert(bare.pixel(x + dx, y + dy));
+        }
+      }
+    }
+  }
+  EXPECT_GT(ink, 40) << "the word was drawn";
+  EXPECT_EQ(beneath.size(), 1u) << "the word and its margin must lie on one plain colour, not "
+                                << "over the label, the title's frame or the meter";
 }
 
 }  // namespace
