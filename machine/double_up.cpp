@@ -63,6 +63,15 @@ void Machine::bi_bai_take_allscore() {
       ports_.play_cue("R_20");
     }
   }
+  // Deliberate fix: bets staked while the double-up was launched (the first notch cleared the
+  // table and collected its stake) are paid for and have not been played. end_run would make
+  // them the last round's table, which the next start press charges again, and a notch clears
+  // unplayed. Without a lamp run under way the run ends here and the paid table stays the
+  // fresh, paid one it was; under a lamp run, that run plays it and its own end_run settles it.
+  if (state.armed && !state.new_round && !Timer1.enabled()) {
+    state.busy = false;
+    return;
+  }
   end_run(state);
 }
 

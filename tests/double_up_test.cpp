@@ -131,5 +131,75 @@ TEST(DoubleUp, StartPressAfterAWonDoubleUpCollects) {
   EXPECT_FALSE(r.m.Timer1.enabled()) << "the collect starts nothing";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Mended faults
+
+TEST(MendedFaults, BetsStakedWhileADoubleUpIsLaunchedStayPaidWhenItSettles) {
+  // A win of 40, big pressed; before the double-up's first tick a notch clears the table (and so
+  // collects the 40: the double-up goes on with 0) and two more stake 2 credits on slot 1. When
+  // the double-up settles, those paid bets must not become the last round's table, which the
+  // next start press would charge again, or a notch clear unplayed.
+  struct Case {
+    const char* what;
+    int action;       // 0 start press, 1 wheel notch on slot 1, 2 double-click
+    int32_t credits;  // left after the stakes
+  };
+  const Case cases[] = {
+      {"the start press launches it without a charge", 0, 0},
+      {"the start press with 1 credit left launches it", 0, 1},
+      {"a notch adds a paid bet instead of clearing", 1, 0},
+      {"a double-click adds paid bets instead of clearing", 2, 0},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    win_40(r);
+    r.ports.draws.push_back(0);
+    r.press_double(kBig);
+    ASSERT_TRUE(r.m.Timer2.enabled() && !r.s().busy) << c.what << ": launched, not ticking yet";
+    r.notch(1);
+    ASSERT_EQ(r.s().win, 0) << c.what << ": the clearing notch collects the stake";
+    r.notch(1, 2);
+    ASSERT_EQ(r.s().bets[0], 2) << c.what << ": two paid bets on slot 1";
+    if (c.credits > 0) {
+      r.s().credits = c.credits;
+    }
+    r.settle();
+    ASSERT_FALSE(r.m.Timer2.enabled()) << c.what << ": the double-up settled";
+    EXPECT_EQ(r.ports.cues.back(), "R_20") << c.what << ": big lost (0 stays 0)";
+    EXPECT_FALSE(r.s().new_round) << c.what << ": the paid bets are not the last round's";
+    EXPECT_TRUE(r.s().armed) << c.what << ": the paid bets stay armed";
+    EXPECT_FALSE(r.s().busy) << c.what << ": the double-up's run has ended";
+    const int32_t credits = r.s().credits;
+    r.ports.draws.push_back(1);  // from lamp 2, target 1 stops on lamp 24: slot 1 pays x50
+    switch (c.action) {
+      case 0:
+        r.press_start();
+        EXPECT_EQ(r.s().credits, credits) << c.what << ": the paid table is not charged again";
+        EXPECT_EQ(r.s().bets[0], 2) << c.what << ": the table as it was paid";
+        break;
+      case 1:
+        r.notch(1);
+        EXPECT_EQ(r.s().credits, credits - 1) << c.what << ": one credit for one more bet";
+        EXPECT_EQ(r.s().bets[0], 3) << c.what << ": the paid bets stay and one is added";
+        r.press_start();
+        break;
+      case 2:
+        r.s().credits = 1000;
+        r.m.FormDblClick();
+        EXPECT_EQ(r.s().credits, 1000 - 7 * 99 - 99) << c.what << ": 99 on every slot";
+        EXPECT_EQ(r.s().bets[0], 2 + 99) << c.what << ": the paid bets stay";
+        r.press_start();
+        break;
+    }
+    ASSERT_TRUE(r.m.Timer1.enabled()) << c.what << ": the paid table launches";
+    const int32_t bet = r.s().bets[0];
+    const int32_t before_run = r.s().credits;
+    r.settle();
+    EXPECT_EQ(r.s().lamp_pos, 24) << c.what << ": the run stops on lamp 24";
+    EXPECT_EQ(r.s().win, bet * 50) << c.what << ": the run plays the paid bets";
+    EXPECT_EQ(r.s().credits, before_run) << c.what << ": the run charged nothing";
+  }
+}
+
 }  // namespace
 }  // namespace machine
