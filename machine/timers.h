@@ -5,8 +5,10 @@
 // interval after the change. Intervals below the shortest period run at that period.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace machine {
@@ -78,20 +80,26 @@ class TimerPair {
   WindowTimer* next_due_by(int64_t until_us) const;
 
   // The loop of a program that may have been stopped: delivers the ticks due by `now_us`, in
-  // time order. A tick late by at most its period runs at its due time, so that runs keep their
-  // deadlines and do not drift. A tick later than that is delivered once, at `now_us`, and the
-  // next one counts from there: like a window-message timer, which never queues more than one
-  // pending tick, a stall never ends in a burst of missed ticks.
+  // the order of their due times. A tick late by at most its period runs at its due time, so
+  // that runs keep their deadlines and do not drift. A tick later than that is delivered once,
+  // at `now_us`, and the next one counts from there: like a window-message timer, which never
+  // queues more than one pending tick, a stall never ends in a burst of missed ticks.
+  // Time never goes back: once a late tick has run at `now_us`, a tick of the other timer that
+  // fell due before `now_us` runs at `now_us` too (late as well, by less than its period), and
+  // counts its next tick from there.
   // `on_tick(timer, at)` is called before each tick runs and must move the clock to `at`.
   // Returns the number of ticks delivered.
   template <class OnTick>
   int deliver_due(int64_t now_us, OnTick&& on_tick) {
     int n = 0;
+    int64_t last_at = std::numeric_limits<int64_t>::min();
     while (WindowTimer* t = next_due_by(now_us)) {
       const int64_t due = *t->due_us();
-      const int64_t at = now_us - due > WindowTimer::period_us(t->interval()) ? now_us : due;
+      const int64_t on_time = now_us - due > WindowTimer::period_us(t->interval()) ? now_us : due;
+      const int64_t at = std::max(on_time, last_at);
       on_tick(static_cast<const WindowTimer&>(*t), at);
       t->fire_at(at);
+      last_at = at;
       ++n;
     }
     return n;

@@ -35,6 +35,37 @@ for script in "${scripts[@]}"; do
   fi
 done
 
+# The driver's output never goes back in time, in any fixture nor in random play.
+in_time_order() {
+  awk '$1 < last { print "line " NR " (" $0 ") is earlier than the line before it"; bad = 1; exit }
+       { last = $1 } END { exit bad }' "$1"
+}
+for script in "${scripts[@]}"; do
+  name=$(basename "$script" .txt)
+  [ -f "$work/$name.out" ] && ! in_time_order "$work/$name.out" && fail "$name: time went back"
+done
+# Random play: stakes on random slots, start presses, waits and stalls, and often a double-up
+# beside a lamp run (small pressed on a win, the win collected by a start press, the table
+# re-bet by the next) followed by a stall at a random moment of the two runs.
+RANDOM=16
+slots=(34 81 129 176 223 269 317 364)
+for n in $(seq 1 20); do
+  for _ in $(seq 1 200); do
+    case $((RANDOM % 6)) in
+      0) printf 'down 116 573\ndown 320 570\ndown 320 570\nwait %d\nstall %d\n' \
+           $((RANDOM % 4000)) $((RANDOM % 1000)) ;;
+      1) echo "down 320 570" ;;
+      2) printf 'move %d 519\nwheel -%d\n' "${slots[RANDOM % 8]}" $((120 * (1 + RANDOM % 3))) ;;
+      3) echo "wait $((RANDOM % 100))" ;;
+      4) echo "wait $((RANDOM % 3000))" ;;
+      5) echo "stall $((RANDOM % 1500))" ;;
+    esac
+  done >"$work/random_$n.txt"
+  "$sim" --seed "$n" <"$work/random_$n.txt" >"$work/random_$n.out" 2>"$work/random_$n.err" ||
+    fail "random script $n: exit status $?: $(cat "$work/random_$n.err")"
+  why=$(in_time_order "$work/random_$n.out") || fail "random script $n: $why"
+done
+
 # Bad input: "options|script (\n for new lines)|exit status|stderr must contain|stdout lines".
 # The stdout count shows that nothing after the bad line ran (the start-up cue is line 1).
 cases=(

@@ -3,9 +3,11 @@
 // FM_SOAK_STEPS sets the number of steps (default 200000); FM_SOAK_SEED the generator's seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,11 +20,37 @@
 namespace machine {
 namespace {
 
+// The times of what the driver would print (ticks, cues, captions, pointer events), which must
+// never go back.
+class Timeline {
+ public:
+  explicit Timeline(const ManualClock& clock) : clock_(clock) {}
+  void note(const char* what) { note_at(clock_.now, what); }
+  void note_at(int64_t us, const char* what) {
+    if (us < last_us_ && first_fault.empty()) {
+      std::ostringstream err;
+      err << what << " at " << us << " us came after " << last_what_ << " at " << last_us_ << " us";
+      first_fault = err.str();
+    }
+    last_us_ = std::max(last_us_, us);
+    last_what_ = what;
+  }
+  std::string first_fault;
+
+ private:
+  const ManualClock& clock_;
+  int64_t last_us_ = 0;
+  const char* last_what_ = "the start";
+};
+
 class RandomPorts : public Ports {
  public:
-  explicit RandomPorts(std::mt19937& gen) : gen_(gen) {}
-  void play_cue(std::string_view) override { ++cues; }
-  void set_caption(std::string_view) override {}
+  RandomPorts(std::mt19937& gen, Timeline& timeline) : gen_(gen), timeline_(timeline) {}
+  void play_cue(std::string_view) override {
+    ++cues;
+    timeline_.note("a cue");
+  }
+  void set_caption(std::string_view) override { timeline_.note("a caption"); }
   int random_below(int bound) override {
     if (bound != 24 && bound != 4) {
       bad_bound = bound;
@@ -34,6 +62,7 @@ class RandomPorts : public Ports {
 
  private:
   std::mt19937& gen_;
+  Timeline& timeline_;
 };
 
 int64_t env_or(const char* name, int64_t fallback) {
@@ -166,21 +195,56 @@ std::string check_step(Step step, const MachineState& a, const MachineState& b, 
   return err.str();
 }
 
+// Credits charged for a table are charged once per run that plays it: what was charged since the
+// last lamp settlement (stakes and re-bets alike) is exactly the table the next settlement plays,
+// and no table that was paid for is cleared before a run has played it.
+class Ledger {
+ public:
+  std::string after(Step step, const MachineState& a, const MachineState& b, bool settled_lamp) {
+    std::ostringstream err;
+    if (step == Step::kTick) {
+      if (settled_lamp) {
+        if (charged_ != sum(b.bets)) {
+          err << "a run played a table of " << sum(b.bets) << " credits for which " << charged_
+              << " were charged; ";
+        }
+        charged_ = 0;
+      }
+      return err.str();
+    }
+    const bool cleared = a.new_round && !b.new_round;
+    if (cleared && charged_ != 0) {
+      err << "a table paid with " << charged_ << " credits was cleared before a run played it; ";
+    }
+    charged_ += int64_t{a.credits} + a.win - (int64_t{b.credits} + b.win);
+    return err.str();
+  }
+  int64_t charged() const { return charged_; }
+  void restart() { charged_ = 0; }
+
+ private:
+  int64_t charged_ = 0;
+};
+
 TEST(Soak, RandomPlayKeepsTheInvariants) {
   const int64_t steps = env_or("FM_SOAK_STEPS", 200000);
   const auto seed = static_cast<uint32_t>(env_or("FM_SOAK_SEED", 20240601));
   std::mt19937 gen(seed);
   ManualClock clock;
-  RandomPorts ports(gen);
+  Timeline timeline(clock);
+  RandomPorts ports(gen, timeline);
+  Ledger ledger;
   auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen); };
 
   std::unique_ptr<Machine> m;
   WheelAccumulator wheel;
   bool ticked = false;
   long restarts = 0, lamp_runs = 0, doubles = 0, large_doubles = 0, rebets = 0;
+  long paid_through_doubles = 0, stalls = 0, late_beside_due = 0;
   auto restart = [&] {
     m = std::make_unique<Machine>(clock, ports);
     m->set_start_values();
+    ledger.restart();
     ticked = false;
     ++restarts;
     // Some machines start near the top of the range, to drive the amounts into their limits;
@@ -204,9 +268,19 @@ TEST(Soak, RandomPlayKeepsTheInvariants) {
     MachineState& s = m->state;
     const MachineState before = s;
     const bool t1_before = m->Timer1.enabled();
-    bool settled_lamp = false, settled_double = false;
+    std::string errors;
+    // Every check of one step (or of one tick of a step that delivers several).
+    auto check = [&](Step step, const MachineState& a, bool t1_a, bool settled_lamp,
+                     bool settled_double) {
+      errors += check_always(s, ticked);
+      errors += check_step(step, a, s, t1_a, m->Timer1.enabled(), settled_lamp, settled_double);
+      errors += ledger.after(step, a, s, settled_lamp);
+    };
     Step step;
     const int pick = roll(100);
+    if (pick < 70) {
+      timeline.note("a pointer event");
+    }
     if (pick < 20) {
       step = Step::kMove;
       if (roll(4) != 0) {
@@ -239,24 +313,54 @@ TEST(Soak, RandomPlayKeepsTheInvariants) {
         clock.now += 1000 * roll(700);  // idle time passes
         continue;
       }
-      WindowTimer* t = pair.next_due_by(*due);
-      clock.now = *due;
-      t->fire();
-      if (t == &m->Timer1) {
-        ticked = true;
-        settled_lamp = !m->Timer1.enabled();
+      // Mostly the next tick comes on time; now and then the program stalls past it, and the
+      // loop wakes and delivers what fell due, as the game's loop and fruit-sim's `stall` do.
+      const bool stall = roll(20) == 0;
+      const int64_t wake = stall ? *due + 1000 * roll(1200) : *due;
+      stalls += stall ? 1 : 0;
+      clock.now = wake;
+      // The tick under way: it is checked when the next one begins, or when the delivery ends.
+      struct Pending {
+        bool timer1;
+        MachineState before;
+        bool t1_before;
+      };
+      std::optional<Pending> pending;
+      auto finish = [&] {
+        if (!pending) {
+          return;
+        }
+        const bool settled_lamp = pending->timer1 && !m->Timer1.enabled();
+        const bool settled_double = !pending->timer1 && !m->Timer2.enabled();
+        ticked = ticked || pending->timer1;
         lamp_runs += settled_lamp ? 1 : 0;
-      } else {
-        settled_double = !m->Timer2.enabled();
         doubles += settled_double ? 1 : 0;
-        large_doubles += settled_double && before.win > kMaxAmount / 4 ? 1 : 0;
-      }
+        large_doubles += settled_double && pending->before.win > kMaxAmount / 4 ? 1 : 0;
+        // A double-up settling beside a paid table that no run has played yet.
+        paid_through_doubles +=
+            settled_double && !m->Timer1.enabled() && ledger.charged() > 0 ? 1 : 0;
+        check(Step::kTick, pending->before, pending->t1_before, settled_lamp, settled_double);
+        pending.reset();
+      };
+      bool any_late = false;
+      const int delivered = pair.deliver_due(wake, [&](const WindowTimer& t, int64_t at) {
+        finish();
+        any_late = any_late || at > *t.due_us();
+        timeline.note_at(at, "a tick");
+        clock.now = at;
+        pending = Pending{&t == &m->Timer1, m->state, m->Timer1.enabled()};
+      });
+      finish();
+      clock.now = wake;
+      late_beside_due += delivered == 2 && any_late ? 1 : 0;
+      ASSERT_EQ(errors, "") << "step " << i << " (seed " << seed << ")";
+      ASSERT_EQ(timeline.first_fault, "") << "step " << i << " (seed " << seed << ")";
     }
-    const std::string always = check_always(s, ticked);
-    ASSERT_EQ(always, "") << "step " << i << " (seed " << seed << ")";
-    const std::string money =
-        check_step(step, before, s, t1_before, m->Timer1.enabled(), settled_lamp, settled_double);
-    ASSERT_EQ(money, "") << "step " << i << " (seed " << seed << ")";
+    if (step != Step::kTick) {
+      check(step, before, t1_before, false, false);
+    }
+    ASSERT_EQ(errors, "") << "step " << i << " (seed " << seed << ")";
+    ASSERT_EQ(timeline.first_fault, "") << "step " << i << " (seed " << seed << ")";
     ASSERT_EQ(ports.bad_bound, 0) << "the rules asked for a draw below an unknown bound";
 
     const bool idle = !m->Timer1.enabled() && !m->Timer2.enabled();
@@ -270,9 +374,15 @@ TEST(Soak, RandomPlayKeepsTheInvariants) {
   EXPECT_GT(doubles, steps / 20000) << "too few double-ups settled in the walk";
   EXPECT_GT(rebets, 0) << "no re-bet was ever charged in the walk";
   EXPECT_GT(large_doubles, 0) << "no double-up near the cap was ever settled in the walk";
+  EXPECT_GT(paid_through_doubles, 0)
+      << "no double-up ever settled beside a paid table that no run had played";
+  EXPECT_GT(late_beside_due, 0)
+      << "no stall ever woke to a late tick of one timer beside a due tick of the other";
   std::cout << "soak: " << steps << " steps, " << lamp_runs << " lamp runs, " << doubles
-            << " double-ups (" << large_doubles << " near the cap), " << rebets
-            << " charged re-bets, " << restarts << " starts\n";
+            << " double-ups (" << large_doubles << " near the cap, " << paid_through_doubles
+            << " beside a paid table), " << rebets << " charged re-bets, " << stalls << " stalls ("
+            << late_beside_due << " with a late tick beside a due one), " << restarts
+            << " starts\n";
 }
 
 }  // namespace

@@ -209,6 +209,37 @@ TEST(TimerPair, AStallDeliversAtMostOneTickOfEachTimer) {
   EXPECT_EQ(r.t2.due_us(), 1'050'000) << "Timer2 counts its next tick from the delivery";
 }
 
+TEST(TimerPair, AfterAStallTicksComeInDueOrderAndTimeNeverGoesBack) {
+  // Both timers enabled at 0. The loop wakes at `wake_ms`: a tick more than its period late runs
+  // at once; a tick of the other timer that fell due before the wake-up runs at its own due time
+  // only if that does not come before a tick already delivered.
+  struct Case {
+    const char* what;
+    int ms1, ms2;
+    int64_t wake_ms;
+    std::vector<std::pair<int, int64_t>> log;
+    int64_t next1_ms, next2_ms;
+  };
+  const Case cases[] = {
+      {"Timer1 late, Timer2 due just before", 10, 500, 501, {{1, 501}, {2, 501}}, 511, 1001},
+      {"Timer2 late, Timer1 due just before", 500, 10, 501, {{2, 501}, {1, 501}}, 1001, 511},
+      {"both late by less than a period", 300, 400, 450, {{1, 300}, {2, 400}}, 600, 800},
+      {"both more than a period late", 10, 50, 1000, {{1, 1000}, {2, 1000}}, 1010, 1050},
+  };
+  for (const Case& c : cases) {
+    PairRig r(c.ms1, c.ms2);
+    int64_t last = 0;
+    r.pair().deliver_due(c.wake_ms * 1000, [&](const WindowTimer& t, int64_t at) {
+      EXPECT_GE(at, last) << c.what << ": a tick at " << at << " us came after one at " << last;
+      last = at;
+      r.move(t, at);
+    });
+    EXPECT_EQ(r.log, c.log) << c.what << ": the ticks, in due order, and when they ran";
+    EXPECT_EQ(r.t1.due_us(), c.next1_ms * 1000) << c.what << ": Timer1's next tick";
+    EXPECT_EQ(r.t2.due_us(), c.next2_ms * 1000) << c.what << ": Timer2's next tick";
+  }
+}
+
 TEST(WindowTimer, DisablingInsideTheTickStopsIt) {
   TimerRig r(50);
   r.on_tick = [](WindowTimer& t) {
