@@ -1,7 +1,7 @@
 // The archive this run of the game reads, found from its working folder and its own folder.
 #pragma once
 
-#include "board/archive_location.h"
+#include "archive/archive_location.h"
 
 namespace board {
 

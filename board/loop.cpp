@@ -15,19 +15,21 @@
 #include <random>
 #include <string>
 
-#include "board/archive.h"
-#include "board/assets.h"
-#include "board/board_art.h"
-#include "board/canvas.h"
+#include "archive/archive.h"
+#include "archive/assets.h"
+#include "archive/paths.h"
 #include "board/display.h"
-#include "board/report.h"
+#include "board/form.h"
 #include "board/game_archive.h"
-#include "board/paths.h"
 #include "board/pointer.h"
-#include "board/render.h"
-#include "board/sound.h"
+#include "board/report.h"
+#include "board/trace.h"
 #include "board/window.h"
+#include "draw/board_art.h"
+#include "draw/canvas.h"
+#include "draw/render.h"
 #include "machine/rules.h"
+#include "sound/sound.h"
 
 namespace board {
 
@@ -48,100 +50,12 @@ class LoopClock : public machine::Clock {
   std::optional<int64_t> frozen;
 };
 
-// With FRUIT_MACHINE_TRACE set, the form's events and cue requests are written to stderr, one a
-// line, for the window tests and for anyone chasing a fault.
-const bool tracing = std::getenv("FRUIT_MACHINE_TRACE") != nullptr;
-
 // FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the process at once after its N-th presented frame: the
 // start-up figures are measured with it.
 const long quit_after_frames = [] {
   const char* n = std::getenv("FRUIT_MACHINE_QUIT_AFTER_FRAMES");
   return n ? std::strtol(n, nullptr, 10) : -1;
 }();
-
-// One write a line: the audio thread traces too, and its lines must not land inside ours.
-template <class... Args>
-void trace(const char* format, Args... args) {
-  if (tracing) {
-    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
-    char line[512];
-    int n = 0;
-    if constexpr (sizeof...(Args) == 0) {
-      n = std::snprintf(line, sizeof line - 1, "%s", format);
-    } else {
-      n = std::snprintf(line, sizeof line - 1, format, args...);
-    }
-    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
-    line[len] = '\n';
-    std::fwrite(line, 1, len + 1, stderr);
-    std::fflush(stderr);  // Windows' C runtime keeps an fwrite to stderr in its buffer
-  }
-}
-
-class GamePorts : public machine::Ports {
- public:
-  GamePorts(Window& window, CueSink& sound, const bool& sound_held, uint32_t seed)
-      : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
-  void play_cue(std::string_view name) override {
-    trace("cue %.*s", static_cast<int>(name.size()), name.data());
-    if (!sound_held_) {
-      sound_.play(name);
-    }
-  }
-  void set_caption(std::string_view text) override { window_.set_caption(text); }
-  int random_below(int bound) override {
-    return std::uniform_int_distribution<int>(0, bound - 1)(random_);
-  }
-
- private:
-  Window& window_;
-  CueSink& sound_;
-  const bool& sound_held_;
-  std::mt19937 random_;
-};
-
-// The form's pointer handlers: the rules plus the cursor and the capture.
-class Form : public PointerHandlers {
- public:
-  Form(machine::Machine& m, Window& w) : m_(m), w_(w) {}
-  void mouse_move(int x, int y) override {
-    hand_ = m_.FormMouseMove(x, y);
-    // While the left button is held after a press inside, the shape on screen stays as it was.
-    if (!captured_) {
-      w_.set_hand_cursor(hand_);
-    }
-  }
-  void mouse_down(int x, int y) override {
-    trace("down %d,%d", x, y);
-    m_.FormMouseDown(x, y);
-  }
-  void mouse_up(int x, int y) override {
-    trace("up %d,%d", x, y);
-    m_.FormMouseUp();
-  }
-  void double_click() override {
-    trace("dblclick");
-    m_.FormDblClick();
-  }
-  void wheel_down() override {
-    trace("wheel-down");
-    m_.FormMouseWheelDown();
-  }
-  void wheel_up() override {}  // the form has no handler for notches away from the player
-  void capture(bool on) override {
-    captured_ = on;
-    w_.capture(on);
-    if (!on) {
-      w_.set_hand_cursor(hand_);
-    }
-  }
-
- private:
-  machine::Machine& m_;
-  Window& w_;
-  bool hand_ = false;
-  bool captured_ = false;
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Start-up and the event loop of the game: one thread delivering pointer events, the two
 // timers' ticks and frames. The loop is one step that each target calls its own way: the desktop
-// from a blocking wait (loop_desktop.cpp), the browser from its callbacks (loop_browser.cpp).
+// from a blocking wait (board/desktop/loop.cpp), the browser from its callbacks
+// (board/browser/loop.cpp).
 #pragma once
 
 #include <cstdint>

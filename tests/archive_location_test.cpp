@@ -1,6 +1,6 @@
 // Tests of the choice of archive: the working folder's, the installed one, or a marker, on
 // real folders laid out as a cmake --install or a Debian package lays them.
-#include "board/archive_location.h"
+#include "archive/archive_location.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tests of the archive file: creation when missing, order, kinds, case-blind keys, damage and
 // files that are not archives (which must be left exactly as they were).
-#include "board/archive.h"
+#include "archive/archive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

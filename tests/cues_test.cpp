@@ -1,5 +1,5 @@
 // Tests of the built-in sound cues: the set, the exact WAVE shape of each, and the reader.
-#include "board/cues.h"
+#include "sound/cues.h"
 
 #include <gtest/gtest.h>
 

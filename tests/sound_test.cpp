@@ -1,6 +1,6 @@
 // Tests of the sound player: the cue voice's cut-off rule, and SdlSound on SDL's disk and
 // missing drivers.
-#include "board/sound.h"
+#include "sound/sound.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "board/cue_voice.h"
-#include "board/cues.h"
-#include "board/paths.h"
+#include "archive/paths.h"
+#include "sound/cue_voice.h"
+#include "sound/cues.h"
 #include "tests/test_files.h"
 
 namespace {

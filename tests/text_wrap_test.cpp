@@ -1,6 +1,6 @@
 // Tests of the line breaking for message boxes: lines fit, nothing is lost, paths break at
 // their slashes.
-#include "board/text_wrap.h"
+#include "draw/text_wrap.h"
 
 #include <gtest/gtest.h>
 

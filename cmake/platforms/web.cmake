@@ -1,0 +1,89 @@
+# The browser build: every build option of that target in one place. Configured with Debian's
+# emscripten (emcmake), included by the top CMakeLists.txt when the target is the browser:
+#
+#   emcmake cmake -S . -B build-web -DFM_DEPS_PREFIX=$(bash scripts/deps.sh web) \
+#     -DFM_NATIVE_TOOLS=build/fm-native-tools.cmake
+#
+# Out comes <build>/web/: index.html, fruit-machine.js, .wasm and .data (the artwork archive,
+# preloaded as res.asdb in the working folder), a folder of static files any web server can host.
+# The unit tests that apply run under node through ctest.
+
+set(FM_PLATFORM posix)
+set(FM_SHELL browser)
+set(FM_TARGETS ${FM_PLATFORM} ${FM_SHELL})
+
+set(FM_DEPS_PREFIX "" CACHE PATH "The browser's libraries: the prefix printed by scripts/deps.sh web")
+if(NOT EXISTS "${FM_DEPS_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "The browser build needs its libraries: -DFM_DEPS_PREFIX=$(bash scripts/deps.sh web)")
+endif()
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH; the compiler checks and the
+# build both run it.
+if(NOT DEFINED ENV{NODE_PATH})
+  set(ENV{NODE_PATH} /usr/share/nodejs)
+endif()
+
+# The code reports failing handlers through exceptions; emscripten leaves them off by default.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# Libraries: SDL2 by its CMake package, SQLite and libpng by pkg-config, all from the prefix.
+list(APPEND CMAKE_FIND_ROOT_PATH ${FM_DEPS_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${FM_DEPS_PREFIX})
+set(ENV{PKG_CONFIG_LIBDIR} ${FM_DEPS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig REQUIRED)
+# Ours, not the SDL2 package of emscripten's own sysroot (its port downloads at build time).
+find_package(SDL2 REQUIRED CONFIG PATHS ${FM_DEPS_PREFIX}/lib/cmake/SDL2 NO_DEFAULT_PATH)
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 INTERFACE IMPORTED)
+  target_link_libraries(SDL2::SDL2 INTERFACE SDL2::SDL2-static)
+endif()
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+target_link_libraries(PkgConfig::PNG INTERFACE ${FM_DEPS_PREFIX}/lib/libz.a)
+
+# Unit tests and test discovery run under node; its built-in fetch breaks this emscripten's
+# loader there. (emcmake's own emulator flag is refused by Debian's node.)
+find_program(FM_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_NODE} --no-experimental-fetch)
+
+# The target folders posix/ and browser/ need no library beyond their module's.
+function(fm_platform_module name)
+endfunction()
+
+# The page. SDL's audio needs two library functions that emcc leaves out by default; a response
+# file keeps their "$" away from the shells between here and emcc.
+set(FM_WEB_DIR ${PROJECT_BINARY_DIR}/web)
+function(fm_platform_program target)
+  file(WRITE ${PROJECT_BINARY_DIR}/web_library_funcs.txt "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
+    SUFFIX .js
+    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_funcs.txt
+    "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
+  set(FM_VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/board/browser/index.html ${FM_WEB_DIR}/index.html @ONLY)
+endfunction()
+
+# Unit tests under node: the modules that do not need a window, with the real file system.
+# Debian's GoogleTest sources, built for this target (they define the GTest:: names).
+add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set(FM_TEST_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+# The page in headless chromium (tests/web/, puppeteer-core from tests/web/package-lock.json:
+# `npm ci` there first). The native build beside the imported tools gives fruit-sim.
+macro(fm_platform_tests)
+  get_filename_component(FM_NATIVE_BUILD_DIR ${FM_NATIVE_TOOLS} DIRECTORY)
+  add_test(NAME browser_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/game.test.js)
+  set_tests_properties(browser_test PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR};FM_BOARD_FRAME=$<TARGET_FILE:board-frame>;FM_ARCHIVE=${PROJECT_BINARY_DIR}/res.asdb;FM_SIM=${FM_NATIVE_BUILD_DIR}/fruit-sim")
+endmacro()
+
+# The web folder and its zip are packed by scripts/release/web.sh.
+macro(fm_platform_release)
+endmacro()
