@@ -50,11 +50,18 @@ class LoopClock : public machine::Clock {
   std::optional<int64_t> frozen;
 };
 
-// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the process at once after its N-th presented frame: the
-// start-up figures are measured with it.
+// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N (N > 0) ends the process at once after its N-th presented
+// frame: the start-up figures are measured with N = 1. A frame is drawn only when the board has
+// changed, so an idle board never reaches N > 1 (the manual page says so); other values are
+// ignored.
 const long quit_after_frames = [] {
   const char* n = std::getenv("FRUIT_MACHINE_QUIT_AFTER_FRAMES");
-  return n ? std::strtol(n, nullptr, 10) : -1;
+  if (!n || *n < '0' || *n > '9') {
+    return -1L;
+  }
+  char* end = nullptr;
+  const long v = std::strtol(n, &end, 10);
+  return *end == '\0' && v > 0 ? v : -1L;
 }();
 
 }  // namespace

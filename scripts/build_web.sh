@@ -4,7 +4,7 @@
 # then the game with Debian's emscripten. WEB_BUILD_DIR and BUILD_DIR override the two folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh web
 native=${BUILD_DIR:-build}
 web=${WEB_BUILD_DIR:-build-web}
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null

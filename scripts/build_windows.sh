@@ -6,7 +6,7 @@
 #   bash scripts/build_windows.sh          # then: ctest --test-dir build-windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh windows
 native=${BUILD_DIR:-build}
 dir=${WINDOWS_BUILD_DIR:-build-windows}
 if [ ! -f "$native/CMakeCache.txt" ]; then

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${WEB_BUILD_DIR:-build-web}
 source scripts/release/build_info.sh
+release_reproducible
 release_build "$dir" scripts/build_web.sh
 
 name=fruit-machine-$version-web
@@ -18,11 +19,11 @@ rm -rf "$out" "$out.zip"
 mkdir -p "$out/licenses"
 cp "$dir"/web/index.html "$dir"/web/fruit-machine.{js,wasm,data} "$out/"
 cp "$prefix"/licenses/* "$out/licenses/"
-# The meter and label lettering in res.asdb is rasterised from the DejaVu fonts.
+# The meter and label lettering in res.asdb (inside fruit-machine.data) is rasterised from the
+# DejaVu fonts. (The page shows errors as text of its own: the message window's font, built into
+# the desktop programs, is not in the browser's.)
 cp /usr/share/doc/fonts-dejavu-core/copyright "$out/licenses/DejaVu-fonts.txt"
 
-# Fixed times and order, so that the same build packs the same bytes.
-find "$out" -exec touch -d '2000-01-01 00:00:00' {} +
-(cd dist && find "$name" -type f | LC_ALL=C sort | zip -q -X -9 "$out.zip" -@)
+release_zip "$PWD/dist" "$name" "$out.zip"
 echo "$out"
 echo "$out.zip"

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${WINDOWS_BUILD_DIR:-build-windows}
 source scripts/release/build_info.sh
+release_reproducible
 release_build "$dir" scripts/build_windows.sh
 
 name=fruit-machine-$version-win64
@@ -20,14 +21,12 @@ x86_64-w64-mingw32-strip "$stage/$name/fruit-machine.exe"
 # Windows users read text files with CRLF line ends.
 sed 's/$/\r/' assets/windows/README.txt >"$stage/$name/README.txt"
 cp "$prefix"/licenses/* "$stage/$name/licenses/"
-# The meter and label lettering in res.asdb is rasterised from the DejaVu fonts.
+# Glyphs of the DejaVu fonts are in two of the files: the meter and label lettering in
+# res.asdb and the message window's font built into fruit-machine.exe.
 cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/$name/licenses/DejaVu-fonts.txt"
 for l in "$stage/$name"/licenses/*; do sed -i 's/\r\?$/\r/' "$l"; done
 
 mkdir -p dist
 out=$PWD/dist/$name.zip
-rm -f "$out"
-# Fixed times and order, so that the same build packs the same bytes.
-find "$stage/$name" -exec touch -d '2000-01-01 00:00:00' {} +
-(cd "$stage" && find "$name" -type f | LC_ALL=C sort | zip -q -X -9 "$out" -@)
+release_zip "$stage" "$name" "$out"
 echo "$out"
