@@ -17,7 +17,7 @@ set -euo pipefail
 # The lists. A purpose's packages are its own list and those of the purposes it builds on
 # (`base`): every build of the game needs the native build of its asset builders.
 declare -A list base
-list[play]="build-essential g++ cmake pkg-config
+list[play]="g++ make cmake pkg-config
   libsdl2-dev libasound2-dev libsqlite3-dev libpng-dev libx11-dev
   libfreetype-dev librsvg2-dev fonts-dejavu-core"
 base[play]=""
@@ -30,9 +30,10 @@ list[test]="libgtest-dev libgmock-dev libxfixes-dev
 base[test]="play"
 list[sanitize]="clang libclang-rt-14-dev"
 base[sanitize]="test"
-# The package's build flags and dependencies (dpkg-dev), its checks (lintian, appstream, man)
-# and the reproducibility check's comparison.
-list[package]="dpkg-dev lintian appstream man-db file diffoscope-minimal"
+# Debian's build tools (build-essential: dpkg-dev's build flags and dpkg-shlibdeps), the
+# package's checks (lintian, appstream, man) and the reproducibility check's comparison. A
+# player's build needs none of them: build-essential's Perl alone is some 50 MiB.
+list[package]="build-essential dpkg-dev lintian appstream man-db file diffoscope-minimal"
 base[package]="play"
 # The cross compiler and Debian's GoogleTest sources; the libraries' SQLite amalgamation is made
 # with tclsh; the zip; the tests run under Wine with the Linux tests' display and tools.

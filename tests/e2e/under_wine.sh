@@ -15,7 +15,7 @@ build=$(cd "$2" && pwd)
 native=$(cd "$3" && pwd)
 dpi=${4:-96}
 shift $(($# < 4 ? $# : 4))
-command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/setup.sh)" >&2; exit 1; }
+command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/setup.sh windows)" >&2; exit 1; }
 
 WINEPREFIX=$(mktemp -d)/prefix
 export WINEPREFIX

@@ -4,7 +4,7 @@
 BUILD=$1
 source "$(dirname "$0")/lib.sh"
 
-command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh test installs it)"
 start_display
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
