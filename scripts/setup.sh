@@ -80,8 +80,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 command="apt-get install --no-install-recommends ${missing[*]}"
+[ "$(id -u)" -eq 0 ] || command="sudo $command"
 cannot() { # reason
-  echo "setup: $1; missing Debian packages: ${missing[*]}; install them with: sudo $command" >&2
+  echo "setup: $1; missing Debian packages: ${missing[*]}; install them with: $command" >&2
   exit 1
 }
 sudo=()
