@@ -46,7 +46,7 @@ if [ ! -f "$base/.complete" ]; then
 fi
 
 mib() { echo $(( ($1 + 524288) / 1048576 )); }
-bytes() { du -sxb "$@" 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+bytes() { du -sxb "$1" 2>/dev/null | awk '{s = $1} END {print s + 0}'; }
 
 # One measurement: a fresh copy of the base, the clone in /src, the command run in the chroot.
 measure() { # name, command run in /src/fruit-machine
@@ -57,7 +57,7 @@ measure() { # name, command run in /src/fruit-machine
   mkdir -p "$root/src/fruit-machine"
   (cd "$here" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$root/src/fruit-machine"
   local before
-  before=$(bytes "$root" --exclude=./src)
+  before=$(( $(bytes "$root") - $(bytes "$root/src") ))
   # Inside: the set-up alone, then the whole command (which then finds its packages there).
   cat >"$root/run.sh" <<EOF
 set -euo pipefail
@@ -87,7 +87,7 @@ EOF
   # The packages once installed: the system's growth, less the downloaded files, the clone and
   # its build folder.
   local installed build
-  installed=$(( $(bytes "$root" --exclude=./src --exclude=./var/cache/apt/archives) - before ))
+  installed=$(( $(bytes "$root") - $(bytes "$root/src") - debs - before ))
   build=$(bytes "$root/src/fruit-machine/build")
   awk -v c="scripts/$name.sh" -v t0="$t0" -v t1="$t1" -v t2="$t2" -v i="$(mib "$installed")" \
     -v d="$(mib "$debs")" -v b="$(mib "$build")" \
