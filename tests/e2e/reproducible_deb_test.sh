@@ -9,9 +9,12 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/fm-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# One commit for both, whatever is committed in the meantime.
+rev=$(git -C "$src" rev-parse HEAD)
 
 build() { # folder, umask: sets DEB to the package it built
   git clone -q "$src" "$1"
+  git -C "$1" checkout -q --detach "$rev"
   (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH bash scripts/release.sh deb) >"$1.log" 2>&1 ||
     { tail -n 30 "$1.log" >&2; fail "the release build in $1 (umask $2) failed"; }
   DEB=$(ls "$1"/dist/fruit-machine_*_amd64.deb)
