@@ -12,7 +12,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 # A command failing where the script does not expect it ends the run; say where.
 trap 'echo "bad_input_display_test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
-ASDB=$TOOLS/asdb
 FAILURES=()
 CASE=""
 case_fail() {
@@ -24,39 +23,22 @@ SANITIZED=no
 ldd "${GAME[-1]}" 2>/dev/null | grep libasan >/dev/null && SANITIZED=yes # grep -q could end ldd early
 mkdir -p "$WORK/cases" "$WORK/before" "$WORK/logs"
 
-# Makes folder $2 as the headless cases make theirs: the maker $1 of bad_input/cases.js.
+# The headless cases' own folders and checks (bad_input/cases.js): case_folder MAKER DIR makes
+# DIR as that maker of theirs does; case_check CHECK BEFORE DIR notes each fault the check finds
+# in DIR against its copy BEFORE the run (unchanged, or emptyArchive where none was).
+cases_js() {
+  FM_BUILD=$BUILD TOOLS=$TOOLS node "$HERE/bad_input/cases.js" "$@"
+}
 case_folder() {
-  FM_BUILD=$BUILD TOOLS=$TOOLS node "$HERE/bad_input/cases.js" --folder "$1" "$2"
+  cases_js --folder "$1" "$2"
 }
-
-# The folder must be as it was: the same names of the same types, each file byte for byte.
-# (diff -r would take two FIFOs for a difference.)
-check_unchanged() {
-  local before=$1 dir=$2 changes f
-  if ! changes=$(diff <(cd "$before" && find . -printf '%p %y\n' | sort) \
-    <(cd "$dir" && find . -printf '%p %y\n' | sort) 2>&1); then
-    case_fail "the folder changed: $(head -c 600 <<<"$changes")"
-    return
-  fi
-  while IFS= read -r -d '' f; do
-    cmp -s "$before/$f" "$dir/$f" || case_fail "$f changed"
-  done < <(cd "$before" && find . -type f -print0)
-}
-
-# The empty archive written for a missing one: alone in the folder, and no records in it.
-check_empty_archive() {
-  local dir=$2 names listing
-  names=$(ls -A "$dir" | tr '\n' ' ')
-  [ "$names" = "res.asdb " ] || case_fail "the folder holds '$names', not just res.asdb"
-  if [ -f "$dir/res.asdb" ]; then
-    if ! listing=$("$ASDB" list "$dir/res.asdb" 2>&1); then
-      case_fail "the archive left behind does not open: $listing"
-    elif [ -n "$listing" ]; then
-      case_fail "the archive left behind is not empty: $listing"
-    fi
-  else
-    case_fail "no res.asdb was left behind"
-  fi
+case_check() {
+  local said fault
+  said=$(cases_js --check "$@") && return 0
+  [ -n "$said" ] || { case_fail "the check $1 could not run"; return; }
+  while IFS= read -r fault; do
+    case_fail "$fault"
+  done <<<"$said"
 }
 SKIPPED=0
 
@@ -320,9 +302,9 @@ run_display_case() {
     case_fail "stderr is not the one line expected; it was: $(head -c 800 "$GAME_LOG")"
   fi
   if [ "$folder" = missing ]; then
-    check_empty_archive "$before" "$dir"
+    case_check emptyArchive "$before" "$dir"
   else
-    check_unchanged "$before" "$dir"
+    case_check unchanged "$before" "$dir"
   fi
 }
 

@@ -2,8 +2,11 @@
 // game or asdb), the exit status and the lines on stderr it must give, and how the folder must
 // look afterwards. headless.test.js runs them; bad_input_display_test.sh borrows their folders.
 //
-//   node cases.js --list             the names of the tests headless.test.js defines, one a line
-//   node cases.js --folder NAME DIR  makes DIR (empty, existing) as folders.NAME below does
+//   node cases.js --list                    the names of the tests headless.test.js defines
+//   node cases.js --folder NAME DIR         makes DIR (empty, existing) as folders.NAME does
+//   node cases.js --check NAME BEFORE DIR   checks DIR as after.NAME does (unchanged or
+//                                           emptyArchive), against its copy BEFORE the run;
+//                                           prints each fault and exits 1 when there is any
 'use strict';
 const crypto = require('node:crypto');
 const fs = require('node:fs');
@@ -366,19 +369,24 @@ const CHECKSUM_TEST = 'the FNV-1a sum computed here is the one stored for every 
 module.exports = { cases, CHECKSUM_TEST, BIG_COUNT };
 
 if (require.main === module) {
-  const [option, name, dir] = process.argv.slice(2);
-  if (option === '--list') {
+  const [option, name, ...dirs] = process.argv.slice(2);
+  if (option === '--list' && !name) {
     for (const n of [CHECKSUM_TEST, ...cases.map((c) => c.name)]) console.log(n);
-  } else if (option === '--folder' && dir && Object.hasOwn(folders, name)) {
+  } else if (option === '--folder' && Object.hasOwn(folders, name) && dirs.length === 1) {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fm-bad-input-folder-'));
     try {
-      folders[name](path.resolve(dir), new Kit(work));
+      folders[name](path.resolve(dirs[0]), new Kit(work));
     } finally {
       fs.rmSync(work, { recursive: true, force: true });
     }
+  } else if (option === '--check' && ['unchanged', 'emptyArchive'].includes(name) &&
+             dirs.length === 2) {
+    const faults = after[name]({ before: snapshot(dirs[0]), dir: dirs[1] });
+    for (const f of faults) console.log(f);
+    process.exitCode = faults.length ? 1 : 0;
   } else {
-    const names = Object.keys(folders).join(', ');
-    console.error(`usage: node cases.js --list | --folder NAME DIR  (NAME: ${names})`);
+    console.error('usage: node cases.js --list | --folder NAME DIR | --check NAME BEFORE DIR\n' +
+      `  --folder NAME: ${Object.keys(folders).join(', ')}\n  --check NAME: unchanged, emptyArchive`);
     process.exit(2);
   }
 }
