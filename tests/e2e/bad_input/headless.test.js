@@ -226,9 +226,9 @@ if (chosen(CHECKSUM_TEST)) {
   test(CHECKSUM_TEST, () => {
     const stored = s.kit.storedChecksums();
     for (const r of s.kit.records()) {
-      assert.equal(fnv1a64(fs.readFileSync(r.file)), stored.get(r.key),
-        `the sum of record ${r.position} ("${r.key}", ${r.size} bytes) differs from the one ` +
-        `${ARCHIVE} stores`);
+      const here = fnv1a64(fs.readFileSync(r.file));
+      assert.equal(here, stored.get(r.key), `record ${r.position} ("${r.key}", ${r.size} bytes): ` +
+        `the sum here is ${here}, ${ARCHIVE} stores ${stored.get(r.key)}`);
     }
     assert.equal(stored.size, s.kit.records().length, 'the archive stores a sum for each record');
   });
