@@ -1,6 +1,7 @@
 // The bad-input cases that need no display: the folder each starts from, what runs there (the
 // game or asdb), the exit status and the lines on stderr it must give, and how the folder must
-// look afterwards. headless.test.js runs them; bad_input_display_test.sh borrows their folders.
+// look afterwards. headless.test.js runs them; ../bad_input_display_test.sh borrows their folders
+// and folder checks.
 //
 //   node cases.js --list                    the names of the tests headless.test.js defines
 //   node cases.js --folder NAME DIR         makes DIR (empty, existing) as folders.NAME does
