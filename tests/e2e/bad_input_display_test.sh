@@ -180,16 +180,22 @@ error_box() {
     [ "$BOX_X" -ge 0 ] && [ "$BOX_Y" -ge 0 ] && [ $((BOX_X + BOX_W)) -le 1024 ] &&
       [ $((BOX_Y + BOX_H)) -le 768 ] ||
       case_fail "the box ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y is not wholly on the 1024 x 768 screen"
-    sleep 0.5
-    import -window "$BOX_ID" "$WORK/box-raw.png" 2>/dev/null || case_fail "no screenshot of the box"
-    # The message above the button row: pixels of another colour than the most common one.
-    local text_h=$((BOX_H - 50)) top
-    convert "$WORK/box-raw.png" -alpha off -crop "${BOX_W}x$text_h+0+0" +repage \
-      "$WORK/box-text.png"
-    # sed reads to the end: a reader that stops early would end sort by SIGPIPE.
-    top=$(convert "$WORK/box-text.png" -format %c histogram:info:- | sort -rn | sed -n 1p)
-    local most=${top%%:*}
-    local text_pixels=$((BOX_W * text_h - most))
+    # The message above the button row: pixels of another colour than the most common one. A
+    # box just mapped may not be painted yet (a slow, sanitized game on a busy machine), so it is
+    # photographed until it holds text, for 10 s at most.
+    local text_h=$((BOX_H - 50)) top="" most text_pixels=0
+    for _ in $(seq 40); do
+      sleep 0.25
+      import -window "$BOX_ID" "$WORK/box-raw.png" 2>/dev/null || continue
+      convert "$WORK/box-raw.png" -alpha off -crop "${BOX_W}x$text_h+0+0" +repage \
+        "$WORK/box-text.png"
+      # sed reads to the end: a reader that stops early would end sort by SIGPIPE.
+      top=$(convert "$WORK/box-text.png" -format %c histogram:info:- | sort -rn | sed -n 1p)
+      most=${top%%:*}
+      text_pixels=$((BOX_W * text_h - most))
+      [ "$text_pixels" -ge 500 ] && break
+    done
+    [ -n "$top" ] || case_fail "no screenshot of the box"
     [ "$text_pixels" -ge 500 ] ||
       case_fail "the box holds only $text_pixels pixels of text: $top"
     if [[ "$paper" == !* ]] && [[ "$top" == *"${paper#!}"* ]]; then
