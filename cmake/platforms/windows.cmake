@@ -97,10 +97,17 @@ function(fm_platform_program target)
 endfunction()
 
 # The desktop's tests under Wine, with this machine's own board-frame and asdb: the window test
-# at 100 % and at 200 % (192 dots an inch), and the bad-input table.
+# at 100 % and at 200 % (192 dots an inch), the bad-input cases on screen, and those that need
+# no display in one node run (tests/e2e/bad_input/; its report names each case, and why any is
+# not run against Windows).
 macro(fm_platform_tests)
   include(${PROJECT_SOURCE_DIR}/tests/desktop_tests.cmake)
-  foreach(run window_test:96 window_test:192 bad_input_test:96)
+  add_test(NAME bad_input_headless_wine96
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/under_wine.sh
+                   ${PROJECT_SOURCE_DIR}/tests/e2e/bad_input/headless.test.js ${PROJECT_BINARY_DIR}
+                   $<TARGET_FILE_DIR:board-frame> 96)
+  set_tests_properties(bad_input_headless_wine96 PROPERTIES TIMEOUT 600)
+  foreach(run window_test:96 window_test:192 bad_input_display_test:96)
     string(REPLACE ":" ";" run ${run})
     list(GET run 0 name)
     list(GET run 1 dpi)
