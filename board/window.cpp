@@ -17,6 +17,8 @@ constexpr int kTop = 114;
 // Below this the board's buttons and numbers are too small to play with.
 constexpr int kSmallestWidth = 200;
 constexpr int kSmallestHeight = 300;
+// How long after showing the window a window manager's frame is waited for.
+constexpr Uint64 kFramingMs = 1000;
 
 // The part of the screen that windows may take (without panels and docks: the window manager's
 // _NET_WORKAREA on X11, the work area on Windows), on the display that holds the stored place.
@@ -109,6 +111,7 @@ bool Window::create(std::string& error) {
 
 void Window::show() {
   SDL_ShowWindow(window_);
+  shown_at_ms_ = SDL_GetTicks64();
   keep_on_screen();
 }
 
@@ -119,13 +122,15 @@ void Window::keep_on_screen() {
   // SDL places the client area; the frame's own size is known only once the window manager has
   // framed the window, some events after it is mapped. The window and its frame then go wholly
   // within the work area, START included: moved in from the stored place where it would stick
-  // out, scaled down where the area cannot hold it. Once a frame has been seen, the window is
-  // the player's to move.
+  // out, scaled down where the area cannot hold it. Once a frame has been seen, or a second
+  // after showing where none comes (no window manager, or one that draws no frame and places
+  // windows itself), the window is the player's and the manager's to move.
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
   }
-  placed_ = top != 0 || left != 0 || bottom != 0 || right != 0;
+  placed_ = top != 0 || left != 0 || bottom != 0 || right != 0 ||
+            SDL_GetTicks64() - shown_at_ms_ > kFramingMs;
   const double fit = fitted_scale(dpi_, area_, left + right, top + bottom);
   const double smallest =
       std::max(double(kSmallestWidth) / kWidth, double(kSmallestHeight) / kHeight);
