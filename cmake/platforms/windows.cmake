@@ -100,7 +100,7 @@ endfunction()
 # at 100 % and at 200 % (192 dots an inch), and the bad-input table.
 macro(fm_platform_tests)
   include(${PROJECT_SOURCE_DIR}/tests/desktop_tests.cmake)
-  foreach(run window_test:96 window_test:192 bad_input_test:96)
+  foreach(run window_test:96 window_test:192 bad_input_test:96 unlucky_test:96)
     string(REPLACE ":" ";" run ${run})
     list(GET run 0 name)
     list(GET run 1 dpi)
