@@ -35,7 +35,7 @@ int display_went_away(Display* display) {
 void choose_video_drivers() {
   // A driver asked for by name is the user's choice, and a Wayland compositor names itself to
   // its clients in WAYLAND_DISPLAY; without it SDL's probe would only have libwayland complain.
-  if (named("SDL_VIDEODRIVER") || named(SDL_HINT_VIDEODRIVER) || named("WAYLAND_DISPLAY")) {
+  if (named("SDL_VIDEODRIVER") || named("WAYLAND_DISPLAY")) {
     return;
   }
   std::string list;
