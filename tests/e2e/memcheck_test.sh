@@ -49,7 +49,7 @@ for _ in $(seq 480); do
 done
 [ -n "$GAME_WIN" ] || fail "no window from the game under memcheck in 4 minutes"
 sleep 2
-point_at 60 480 # the bet button of slot 1
+point_at 35 520 # the bet button of slot 1
 sleep 1
 for _ in 1 2 3 4 5; do
   xdotool click 5
@@ -60,7 +60,9 @@ sleep 1
 xdotool click 1
 sleep 8
 stop_game
+grep -q '^wheel-down' "$GAME_LOG" || FAILURES+=("the game under memcheck never saw a wheel notch")
 grep -q '^down 320,571' "$GAME_LOG" || FAILURES+=("the game under memcheck never saw the press on START")
+grep -q '^tick Timer1' "$GAME_LOG" || FAILURES+=("the game under memcheck ran no lamp run")
 if [ "$GAME_STATUS" = 99 ]; then
   FAILURES+=("the game: memcheck found errors: $(grep -m1 -A12 '== [A-Z]' "$GAME_LOG")")
 elif [ "$GAME_STATUS" != 0 ]; then
