@@ -82,7 +82,9 @@ signal_during_box() {
   GAME_LOG=$WORK/box-$sig.log
   # The signal's default action, whatever this script's background jobs inherit (SIGINT would
   # be ignored).
-  (cd "$BAD" && exec env --default-signal="$sig" SDL_AUDIODRIVER=dummy "${GAME_CMD[@]}") \
+  local reset=(--default-signal="$sig")
+  [ "$sig" = KILL ] && reset=()
+  (cd "$BAD" && exec env "${reset[@]}" SDL_AUDIODRIVER=dummy "${GAME_CMD[@]}") \
     2>"$GAME_LOG" &
   GAME_PID=$!
   if ! find_box; then
@@ -108,7 +110,7 @@ signal_during_box() {
   [ "$GAME_STATUS" = 1 ] || [ "$GAME_STATUS" = $((128 + number)) ] ||
     case_fail "exit status $GAME_STATUS, not 1 or $((128 + number))"
   local kid state
-  sleep 0.2
+  sleep 0.5 # (after SIGKILL the game's watcher notices within a tenth of a second)
   for kid in $kids; do
     # (A zombie is gone: it waits only for the process that adopted it to read its status.)
     state=$(ps -o stat= -p "$kid" 2>/dev/null || true)
@@ -359,6 +361,7 @@ if [ "$GAME_OS" != windows ]; then
     'SIGTERM while the box is up|signal_during_box TERM'
     'SIGINT while the box is up|signal_during_box INT'
     'SIGHUP while the box is up|signal_during_box HUP'
+    'SIGKILL while the box is up|signal_during_box KILL'
     'the X server killed mid-play|display_goes_away'
     'DISPLAY names no server, no runtime folder|display_not_there'
     'no display named, no runtime folder|display_not_named'
