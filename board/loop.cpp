@@ -186,10 +186,15 @@ void Game::Session::handle(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     running = false;
   } else if (e.type == SDL_WINDOWEVENT) {
+    window.keep_on_screen();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
       pointer.set_scale(window.scale_x(), window.scale_y());
+    }
+  } else if (e.type == SDL_AUDIODEVICEREMOVED) {
+    if (e.adevice.iscapture == 0) {
+      sound.device_removed(e.adevice.which);
     }
   } else {
     pointer.handle(e);

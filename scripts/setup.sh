@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xfonts-base xdotool x11-utils imagemagick hyperfine time sqlite3 openbox wmctrl
+  valgrind
   util-linux dpkg-dev
   lintian appstream man-db file
   emscripten chromium nodejs tcl ninja-build zip

@@ -107,7 +107,7 @@ macro(fm_platform_tests)
                    ${PROJECT_SOURCE_DIR}/tests/e2e/bad_input/headless.test.js ${PROJECT_BINARY_DIR}
                    $<TARGET_FILE_DIR:board-frame> 96)
   set_tests_properties(bad_input_headless_wine96 PROPERTIES TIMEOUT 600)
-  foreach(run window_test:96 window_test:192 bad_input_display_test:96)
+  foreach(run window_test:96 window_test:192 bad_input_display_test:96 unlucky_test:96)
     string(REPLACE ":" ";" run ${run})
     list(GET run 0 name)
     list(GET run 1 dpi)
