@@ -346,6 +346,11 @@ if [ "$GAME_OS" = windows ]; then
   # Wine runs a program in the prefix of the user who made it, so the cases that need another
   # user are left out; Windows keeps its permissions in access lists, not in these bits.
   RESTRICTED_RUNS=no
+  # On Windows the installed archive is the one beside the program, and the build folder has
+  # one: the program runs from a folder of its own here.
+  mkdir -p "$WORK/bin"
+  cp "${GAME[-1]}" "$WORK/bin/fruit-machine.exe"
+  GAME=("${GAME[@]:0:${#GAME[@]}-1}" "$WORK/bin/fruit-machine.exe")
 elif [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv (util-linux) is needed to run cases as nobody"
   chmod 711 "$WORK"
@@ -365,15 +370,20 @@ regex_quote() {
   sed 's/[]\\.^$*+?(){}|[]/\\&/g' <<<"$1"
 }
 
-# The game looks for an installed archive from its own folder, as the build's layout has it;
-# none is there for a game run from a build or scratch folder.
-data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
-  "$BUILD/generated/install_layout.h")
-[ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
+# The game looks for an installed archive from its own folder: beside it on Windows, elsewhere
+# where the build's layout has it; none is there for a game run from a build or scratch folder.
+if [ "$GAME_OS" = windows ]; then
+  data_from_program=. installed_named="one beside the program at"
+else
+  data_from_program=$(sed -n 's/.*kInstalledDataFromProgramDir = "\(.*\)";/\1/p' \
+    "$BUILD/generated/install_layout.h")
+  [ -n "$data_from_program" ] || fail "no kInstalledDataFromProgramDir in the generated install_layout.h"
+  installed_named="an installed one at"
+fi
 # (The program is the last word of the game's command: Wine's comes before it.)
 installed=$(realpath -m "$(dirname "$(realpath "${GAME[-1]}")")/$data_from_program/res.asdb")
 [ ! -e "$installed" ] || fail "an installed archive is at $installed; these cases need none there"
-none_installed="; there was no archive in the working folder, nor an installed one at $(regex_quote "$(game_path "$installed")")"
+none_installed="; there was no archive in the working folder, nor $installed_named $(regex_quote "$(game_path "$installed")")"
 
 # The folder must be as it was: the same names of the same types, each file byte for byte.
 # (diff -r would take two FIFOs for a difference.)
