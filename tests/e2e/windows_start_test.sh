@@ -146,6 +146,35 @@ xdotool mousemove "$press_x" "$press_y" click 3
 sleep 0.5
 moved=$(grep -E '^down ' "$GAME_LOG" | tail -n1)
 [ "$moved" = "down $((bx - 40)),$((by - 30))" ] || fail "the window did not move with the drag ($moved)"
+
+# The window menu (a right click on the caption) holds the thread in a loop of its own too. A
+# new run first: once the last one has settled, START collects any win, and START again starts
+# a run with the last round's bets.
+ticks_now() { grep -c '^tick Timer1' "$GAME_LOG" || true; }
+for _ in $(seq 40); do
+  t=$(ticks_now)
+  sleep 1
+  [ "$(ticks_now)" = "$t" ] && break
+done
+cx=$((cx + 40)) cy=$((cy + 30))  # where the drag took the window
+for _ in 1 2; do
+  t=$(ticks_now)
+  xdotool mousemove $((cx + 300)) $((cy + 570)) click 1
+  sleep 1
+  [ "$(ticks_now)" != "$t" ] && break
+done
+[ "$(ticks_now)" != "$t" ] || fail "no second lamp run started"
+xdotool mousemove $((cx + 150)) $((cy - 10)) click 3
+sleep 0.3
+menu_from=$(ticks_now)
+sleep 1.5
+menu_to=$(ticks_now)
+menus=$(grep -c '^modal loop entered' "$GAME_LOG" || true)
+xdotool key Escape
+sleep 0.3
+[ "$menus" -ge 2 ] || fail "the right click on the caption opened no window menu"
+[ $((menu_to - menu_from)) -ge 1 ] || fail "no lamp tick in 1.5 s with the window menu open"
+echo "$((menu_to - menu_from)) ticks while the window menu was open"
 kill "$GAME_PID" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 wait "$GAME_PID" 2>/dev/null || true
