@@ -127,6 +127,10 @@ macro(fm_platform_tests)
                      $<TARGET_FILE_DIR:board-frame> ${dpi})
     set_tests_properties(${name}_wine${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   endforeach()
+  # Some eight hundred to a thousand presses each, every one handled under Wine.
+  set_tests_properties(pointer_sweep_test_wine120 pointer_sweep_test_wine144
+                       pointer_sweep_test_wine168 pointer_sweep_test_wine192
+                       PROPERTIES TIMEOUT 600)
 endmacro()
 
 # The zip is packed by scripts/release/windows.sh.

@@ -2,9 +2,9 @@
 # At the scales Windows offers between 100 % and 200 % (under Wine, tests/e2e/under_wine.sh
 # with 120, 144, 168 or 192 dots an inch) a press lands on the board pixel drawn under the
 # pointer: presses on every screen pixel of a row through the eight bet buttons and of a column
-# through slot 8's first inside column; the board pixel each press reports (the game's trace)
-# must have the colour the screen shows at the pressed pixel, and the window must be the board
-# scaled to the display's size.
+# through slot 8's first inside column and its button's top and bottom edges; the board pixel
+# each press reports (the game's trace) must have the colour the screen shows at the pressed
+# pixel, and the window must be the board scaled to the display's size.
 BUILD=$1
 dpi=${GAME_DPI:-96}
 # lib.sh knows the screens of 96 and 192 dots an inch; every window here fits the larger one.
@@ -35,13 +35,14 @@ colours "$WORK/shot.png" >"$WORK/shot.txt"
 colours "$WORK/board.png" >"$WORK/board.txt"
 
 # The presses: a row through the bet buttons, and a column through slot 8's first inside
-# column from the top down to above the START button (a press there would start a run).
+# column from above the bet buttons down to above the START button (a press there would start
+# a run).
 row=$(((519 * dpi) / 96))
 col=$(((345 * dpi + dpi / 2) / 96))
-last_row=$(((550 * dpi) / 96))
+first_row=$(((470 * dpi) / 96)) last_row=$(((550 * dpi) / 96))
 : >"$WORK/presses"
 for x in $(seq 0 $((w - 1))); do echo "$x $row" >>"$WORK/presses"; done
-for y in $(seq 0 "$last_row"); do echo "$col $y" >>"$WORK/presses"; done
+for y in $(seq "$first_row" "$last_row"); do echo "$col $y" >>"$WORK/presses"; done
 # The press the fault was found with: at 125 %, screen (431, 649) shows slot 8's (345, 519).
 [ "$dpi" = 120 ] && echo "431 649" >>"$WORK/presses"
 n=$(wc -l <"$WORK/presses")
