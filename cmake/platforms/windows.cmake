@@ -103,10 +103,12 @@ function(fm_platform_program target)
 endfunction()
 
 # The desktop's tests under Wine, with this machine's own board-frame and asdb: the window test
-# at 100 % and at 200 % (192 dots an inch), the bad-input table, the frame under a window
-# manager, the starts of a Windows player (other folders, a title-bar drag) and the pointer
-# sweep at 125 %, 150 %, 175 % and 200 %. And the program itself: every library the link took
-# has its notice among those the zip ships; manifest, version and no build paths.
+# at 100 % and at 200 % (192 dots an inch), the bad-input cases on screen, and those that need
+# no display in one node run (tests/e2e/bad_input/; its report names each case, and why any is
+# not run against Windows), the frame under a window manager, the starts of a Windows player
+# (other folders, a title-bar drag) and the pointer sweep at 125 %, 150 %, 175 % and 200 %. And
+# the program itself: every library the link took has its notice among those the zip ships;
+# manifest, version and no build paths.
 macro(fm_platform_tests)
   add_test(NAME windows_licenses_test
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_licenses_test.sh
@@ -116,7 +118,12 @@ macro(fm_platform_tests)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_exe_test.sh
                    $<TARGET_FILE:fruit-machine> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   include(${PROJECT_SOURCE_DIR}/tests/desktop_tests.cmake)
-  foreach(run window_test:96 window_test:192 bad_input_test:96 window_frame_test:96
+  add_test(NAME bad_input_headless_wine96
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/under_wine.sh
+                   ${PROJECT_SOURCE_DIR}/tests/e2e/bad_input/headless.test.js ${PROJECT_BINARY_DIR}
+                   $<TARGET_FILE_DIR:board-frame> 96)
+  set_tests_properties(bad_input_headless_wine96 PROPERTIES TIMEOUT 600)
+  foreach(run window_test:96 window_test:192 bad_input_display_test:96 window_frame_test:96
               windows_start_test:96 pointer_sweep_test:120 pointer_sweep_test:144
               pointer_sweep_test:168 pointer_sweep_test:192)
     string(REPLACE ":" ";" run ${run})
