@@ -192,16 +192,10 @@ bool Window::pointer_inside() const {
   return gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh;
 }
 
-double Window::scale_x() const {
-  int w = kWidth, h = kHeight;
-  SDL_GetWindowSize(window_, &w, &h);
-  return w > 0 ? double(kWidth) / w : 1.0;
-}
-
-double Window::scale_y() const {
-  int w = kWidth, h = kHeight;
-  SDL_GetWindowSize(window_, &w, &h);
-  return h > 0 ? double(kHeight) / h : 1.0;
+SDL_Point Window::client_size() const {
+  SDL_Point size{kWidth, kHeight};
+  SDL_GetWindowSize(window_, &size.x, &size.y);
+  return size;
 }
 
 }  // namespace board

@@ -42,9 +42,8 @@ class Window {
   // Whether the pointer is over the client area right now, from the desktop's own position.
   bool pointer_inside() const;
 
-  // How window coordinates map to board pixels (1 unless the desktop scales the window).
-  double scale_x() const;
-  double scale_y() const;
+  // The client area in window coordinates, the ones pointer events come in.
+  SDL_Point client_size() const;
 
   Uint32 id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
   SDL_Window* sdl() const { return window_; }

@@ -78,6 +78,14 @@ before(() => {
   } else {
     s.runAs = [];
   }
+  if (GAME_OS === 'windows') {
+    // On Windows the installed archive is the one beside the program, and the build folder has
+    // one: the program runs from a folder of its own here.
+    const bin = path.join(s.work, 'bin');
+    fs.mkdirSync(bin, { mode: 0o755 });
+    fs.copyFileSync(s.game[s.game.length - 1], path.join(bin, 'fruit-machine.exe'));
+    s.game[s.game.length - 1] = path.join(bin, 'fruit-machine.exe');
+  }
   for (const sub of ['cases', 'tmp', 'logs']) fs.mkdirSync(path.join(s.work, sub), { mode: 0o755 });
   fs.chmodSync(path.join(s.work, 'cases'), 0o755);
 
@@ -85,12 +93,19 @@ before(() => {
   const program = s.game[s.game.length - 1];
   const libraries = spawnSync('ldd', [program], { encoding: 'utf8' }).stdout || '';
   s.sanitized = libraries.includes('libasan');
-  // The game looks for an installed archive from its own folder, as the build's layout has it;
-  // none is there for a game run from a build or scratch folder.
-  const layout = fs.readFileSync(path.join(BUILD, 'generated', 'install_layout.h'), 'utf8');
-  const fromProgram = layout.match(/kInstalledDataFromProgramDir = "(.*)";/);
-  assert.ok(fromProgram, 'no kInstalledDataFromProgramDir in the generated install_layout.h');
-  s.installed = path.resolve(path.dirname(fs.realpathSync(program)), fromProgram[1], 'res.asdb');
+  // The game looks for an installed archive from its own folder: beside it on Windows,
+  // elsewhere where the build's layout has it; none is there for a game run from a build or
+  // scratch folder.
+  let fromProgram = '.';
+  s.installedNamed = 'one beside the program at';
+  if (GAME_OS !== 'windows') {
+    const layout = fs.readFileSync(path.join(BUILD, 'generated', 'install_layout.h'), 'utf8');
+    const found = layout.match(/kInstalledDataFromProgramDir = "(.*)";/);
+    assert.ok(found, 'no kInstalledDataFromProgramDir in the generated install_layout.h');
+    fromProgram = found[1];
+    s.installedNamed = 'an installed one at';
+  }
+  s.installed = path.resolve(path.dirname(fs.realpathSync(program)), fromProgram, 'res.asdb');
   assert.ok(!fs.existsSync(s.installed),
     `an installed archive is at ${s.installed}; these cases need none there`);
 
@@ -184,7 +199,7 @@ function runCase(c) {
     get odds() { return kit.record('-2.image').position; },
     get firstBig() { return kit.records().length + 1; },
     get headerSize() { return kit.headerSize(); },
-    noneInstalled: '; there was no archive in the working folder, nor an installed one at ' +
+    noneInstalled: `; there was no archive in the working folder, nor ${s.installedNamed} ` +
       gamePath(s.installed),
   };
 
