@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "archive/paths.h"
+#include "archive/sqlite_name.h"
 
 namespace board {
 namespace {
@@ -270,7 +271,8 @@ bool create_empty(const fs::path& path, std::string& error) {
     return false;
   }
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(utf8_name(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const SqliteName name = sqlite_name(path);
+  int rc = sqlite3_open_v2(name.name.c_str(), &raw, SQLITE_OPEN_READWRITE, name.vfs);
   if (rc == SQLITE_OK) {
     rc = sqlite3_exec(raw, kSchema.c_str(), nullptr, nullptr, nullptr);
   }
@@ -363,15 +365,17 @@ std::optional<Archive> Archive::open_existing(const fs::path& path, Access acces
   }
   sqlite3* raw = nullptr;
   int rc = SQLITE_OK;
+  const SqliteName name = sqlite_name(abs);
   if (access == Access::read_only) {
     // "immutable": SQLite reads the archive file and nothing else. It takes no lock, so it
     // never waits, and it neither reads nor creates a journal, WAL or shared-memory file. A
     // writer changing the file during the read is not seen coming; what such a torn read can
     // do is bounded by the checks below and by each record's checksum (docs/DECISIONS.md).
-    rc = sqlite3_open_v2((file_uri(abs) + "?immutable=1").c_str(), &raw,
-                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const fs::path named(std::u8string(name.name.begin(), name.name.end()));
+    rc = sqlite3_open_v2((file_uri(named) + "?immutable=1").c_str(), &raw,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, name.vfs);
   } else {
-    rc = sqlite3_open_v2(utf8_name(abs).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    rc = sqlite3_open_v2(name.name.c_str(), &raw, SQLITE_OPEN_READWRITE, name.vfs);
   }
   std::unique_ptr<sqlite3, Closer> db(raw);
   if (rc != SQLITE_OK) {

@@ -19,11 +19,13 @@ bool present(const fs::file_status& st, const std::error_code& ec) {
 }  // namespace
 
 ArchiveLocation locate_archive(const fs::path& work_dir, const std::optional<fs::path>& program_dir,
-                               std::string_view data_from_program_dir) {
+                               const InstalledArchivePlace& installed) {
   ArchiveLocation at;
   at.path = work_dir / kArchiveName;
+  at.installed_named_as = installed.named_as;
   if (program_dir && !program_dir->empty()) {
-    at.installed_path = (*program_dir / data_from_program_dir / kArchiveName).lexically_normal();
+    at.installed_path =
+        (*program_dir / installed.data_from_program_dir / kArchiveName).lexically_normal();
   }
   std::error_code ec;
   const fs::file_status here = fs::symlink_status(at.path, ec);
@@ -50,8 +52,8 @@ std::string ArchiveLocation::missing_note() const {
     return "; there was no archive in the working folder, and the program's own folder, where "
            "an installed archive would be found from, cannot be told";
   }
-  return "; there was no archive in the working folder, nor an installed one at " +
-         shown_name(installed_path);
+  return "; there was no archive in the working folder, nor " + std::string(installed_named_as) +
+         " " + shown_name(installed_path);
 }
 
 }  // namespace board

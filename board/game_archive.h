@@ -5,8 +5,8 @@
 
 namespace board {
 
-// locate_archive with the working folder, the program's folder as SDL reports it, and the
-// install layout this build was configured with.
+// locate_archive with the working folder, the program's folder as SDL reports it, and where
+// this platform's installed game keeps its archive (board/installed_archive.h).
 ArchiveLocation locate_game_archive();
 
 }  // namespace board

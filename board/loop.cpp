@@ -21,6 +21,7 @@
 #include "board/display.h"
 #include "board/form.h"
 #include "board/game_archive.h"
+#include "board/modal_loop.h"
 #include "board/pointer.h"
 #include "board/report.h"
 #include "board/trace.h"
@@ -92,6 +93,9 @@ struct Game::Session {
   std::optional<Assets> assets;
   BoardArt art;
 
+  // Last, so that it goes first: it calls into the machine.
+  std::optional<ModalLoopTicks> modal_ticks;
+
   bool dirty = true;
   std::optional<machine::MachineState> drawn;
   int64_t last_frame = loop_now_us() - kMinFrameGapUs;
@@ -103,6 +107,7 @@ struct Game::Session {
     trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
   }
   void handle(const SDL_Event& e);
+  void deliver_ticks();
   std::optional<int64_t> step();
 };
 
@@ -182,9 +187,20 @@ bool Game::start() {
   s->ports.play_cue("R_21");
 
   s->pointer.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  // The ticks go on while the system holds the thread in a loop of its own (a title-bar drag).
+  s->modal_ticks.emplace(s->window.sdl(), [session = s.get()]() -> std::optional<int64_t> {
+    try {
+      session->deliver_ticks();
+    } catch (const std::exception& ex) {
+      session->clock.frozen.reset();
+      report_error(std::string("unexpected error: ") + ex.what());
+    }
+    return session->m.timers().next_due_us();
+  });
   s->window.show();
   s->trace_phase("window shown");
-  s->pointer.set_scale(s->window.scale_x(), s->window.scale_y());
+  const SDL_Point size = s->window.client_size();
+  s->pointer.set_window_size(size.x, size.y);
   s_ = std::move(s);
   return true;
 }
@@ -193,14 +209,30 @@ void Game::Session::handle(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     running = false;
   } else if (e.type == SDL_WINDOWEVENT) {
+    window.keep_on_screen();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
-      pointer.set_scale(window.scale_x(), window.scale_y());
+      const SDL_Point size = window.client_size();
+      pointer.set_window_size(size.x, size.y);
+    }
+  } else if (e.type == SDL_AUDIODEVICEREMOVED) {
+    if (e.adevice.iscapture == 0) {
+      sound.device_removed(e.adevice.which);
     }
   } else {
     pointer.handle(e);
   }
+}
+
+// The ticks due by now, each on the clock at its own due time (or once, late, after a stall).
+void Game::Session::deliver_ticks() {
+  m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
+    clock.frozen = at;
+    trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+          static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
+  });
+  clock.frozen.reset();
 }
 
 std::optional<int64_t> Game::step() {
@@ -217,12 +249,7 @@ std::optional<int64_t> Game::Session::step() {
     if (!running) {
       return std::nullopt;
     }
-    m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
-      clock.frozen = at;
-      trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
-            static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
-    });
-    clock.frozen.reset();
+    deliver_ticks();
 
     std::optional<int64_t> wake = m.timers().next_due_us();
     if (dirty || !drawn || !(*drawn == m.state)) {

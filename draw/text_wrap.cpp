@@ -1,17 +1,34 @@
-// Greedy line breaking: as many words on a line as fit, long words cut at their slashes.
+// Greedy line breaking: as many words on a line as fit, long words cut at their folder
+// separators or between two characters, never inside one.
 #include "draw/text_wrap.h"
 
 namespace board {
 namespace {
 
-// The longest head of `word` that fits, preferring to end it just after a "/"; at least one
-// byte, so that every step makes progress.
-std::size_t fitting_head(std::string_view word, int max_width, const TextMeasure& measure) {
-  std::size_t fits = 1;
-  while (fits < word.size() && measure(word.substr(0, fits + 1)) <= max_width) {
-    ++fits;
+// Where the character that starts at `at` ends: UTF-8 continuation bytes (10xxxxxx) belong to
+// the character before them. A stray continuation byte at `at` is a character of its own, so a
+// damaged text still breaks and loses nothing.
+std::size_t next_character(std::string_view word, std::size_t at) {
+  ++at;
+  while (at < word.size() && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80) {
+    ++at;
   }
-  std::size_t slash = word.substr(0, fits).rfind('/');
+  return at;
+}
+
+// The longest head of `word` that fits, preferring to end it just after a "/" or a "\" (the
+// folder separators of POSIX and of Windows); at least one character, so that every step makes
+// progress.
+std::size_t fitting_head(std::string_view word, int max_width, const TextMeasure& measure) {
+  std::size_t fits = next_character(word, 0);
+  while (fits < word.size()) {
+    const std::size_t longer = next_character(word, fits);
+    if (measure(word.substr(0, longer)) > max_width) {
+      break;
+    }
+    fits = longer;
+  }
+  std::size_t slash = word.substr(0, fits).find_last_of("/\\");
   return slash != std::string_view::npos && slash > 0 ? slash + 1 : fits;
 }
 

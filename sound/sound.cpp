@@ -53,6 +53,13 @@ SdlSound::SdlSound() {
 }
 
 SdlSound::~SdlSound() {
+  close_device();
+  if (audio_up_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void SdlSound::close_device() {
   if (device_ != 0) {
     // A sleeping audio thread holds SDL's device lock, which closing takes: wake it first.
     {
@@ -61,10 +68,18 @@ SdlSound::~SdlSound() {
     }
     wake_.notify_one();
     SDL_CloseAudioDevice(device_);
+    device_ = 0;
   }
-  if (audio_up_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::device_removed(uint32_t which) {
+  if (device_ == 0 || which != device_) {
+    return;
   }
+  std::fprintf(stderr,
+               "fruit-machine: sound stopped: the audio device failed or went away; the "
+               "game goes on without sound\n");
+  close_device();
 }
 
 void SdlSound::play(std::string_view name) {

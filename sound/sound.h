@@ -39,6 +39,10 @@ class SdlSound : public CueSink {
 
   bool has_device() const { return device_ != 0; }
 
+  // SDL's word that output device `which` has stopped (unplugged, or its writes fail): for ours,
+  // says once that sound stopped and closes it; the game goes on silently.
+  void device_removed(uint32_t which);
+
   // Called on the audio thread when a requested cue's first samples go to the device, with its
   // name and the microseconds from its request: for the trace.
   std::function<void(const std::string& name, int64_t latency_us)> on_first_sample;
@@ -47,6 +51,8 @@ class SdlSound : public CueSink {
   void fill(uint8_t* out, int len);
 
  private:
+  void close_device();
+
   uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 when there is none
   bool audio_up_ = false;
 

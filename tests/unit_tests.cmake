@@ -1,7 +1,13 @@
 # The unit tests of the modules that need no window or sound device: every target runs them.
 # Each links the one library it tests.
-# The machine rules and timers
+# The machine rules, one program per rule module (the rig they share: rules_rig.h), and the
+# timers
 fm_test(rules_test fm_machine)
+fm_test(betting_test fm_machine)
+fm_test(spin_test fm_machine)
+fm_test(payout_test fm_machine)
+fm_test(double_up_test fm_machine)
+fm_test(mended_faults_test fm_machine)
 fm_test(timers_test fm_machine)
 # The archive, pictures and fonts
 fm_test(bitmap_font_test fm_archive)

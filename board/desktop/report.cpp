@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/bitmap_font.h"
+#include "board/box_guard.h"
 #include "board/display.h"
 #include "board/present.h"
 #include "draw/text_wrap.h"
@@ -164,6 +165,7 @@ void report_error(const std::string& text) {
   for (const std::string& line : lines) {
     wrapped += (wrapped.empty() ? "" : "\n") + line;
   }
+  const BoxGuard guard;  // a signal while the box is up ends the game and the box
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, wrapped.c_str(), nullptr) != 0) {
     // Without a window manager the window has no title bar to say whose message it is.
     show_own_window("fruit-machine: " + text, screen);

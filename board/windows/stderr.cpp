@@ -12,7 +12,10 @@
 namespace board {
 
 void prepare_stderr() {
-  _setmode(_fileno(stderr), _O_BINARY);
+  // A program started without a console and without redirection has no stderr at all (-2).
+  if (_fileno(stderr) >= 0) {
+    _setmode(_fileno(stderr), _O_BINARY);
+  }
 }
 
 }  // namespace board

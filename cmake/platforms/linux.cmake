@@ -36,11 +36,17 @@ macro(fm_platform_tests)
     target_link_libraries(cursor_probe PRIVATE PkgConfig::XFIXES)
     set_target_properties(cursor_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   endif()
-  foreach(name window_test window_frame_test bad_input_test monkey_test install_test
-               quit_after_frames_test)
+  include(${PROJECT_SOURCE_DIR}/tests/bad_input_tests.cmake)
+  foreach(name window_test window_frame_test bad_input_display_test monkey_test install_test
+          unlucky_test quit_after_frames_test)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/${name}.sh ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   endforeach()
+  # Memcheck over the driver's scripts and some seconds of the game (valgrind from setup.sh).
+  add_test(NAME memcheck_test
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/memcheck_test.sh ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/tests/fixtures)
+  set_tests_properties(memcheck_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK display)
 endmacro()
 
 # The Debian package.

@@ -27,6 +27,10 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 # The program's own main is its entry (mingw-w64's start-up code calls main in a GUI program
 # too), so SDL's header must not rename it to SDL_main for SDL2main's WinMain.
 add_compile_definitions(SDL_MAIN_HANDLED)
+# No path of the build machine in the program: source and build folders are named relative to
+# themselves (the build folder, when inside the source, takes its own map first).
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 # Everything linked in: libstdc++, libgcc, winpthreads and the libraries above.
 add_link_options(-static)
 
@@ -94,13 +98,34 @@ function(fm_platform_program target)
   set_source_files_properties(${dir}/fruit-machine.rc TARGET_DIRECTORY ${target} PROPERTIES
                               OBJECT_DEPENDS "${FM_ICON};${FM_MANIFEST}")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  # The link's map: which libraries went into the program (tests/windows_licenses_test.sh).
+  target_link_options(${target} PRIVATE -Wl,-Map=${PROJECT_BINARY_DIR}/${target}.map)
 endfunction()
 
 # The desktop's tests under Wine, with this machine's own board-frame and asdb: the window test
-# at 100 % and at 200 % (192 dots an inch), and the bad-input table.
+# at 100 % and at 200 % (192 dots an inch), the bad-input cases on screen, and those that need
+# no display in one node run (tests/e2e/bad_input/; its report names each case, and why any is
+# not run against Windows), the frame under a window manager, the starts of a Windows player
+# (other folders, a title-bar drag) and the pointer sweep at 125 %, 150 %, 175 % and 200 %. And
+# the program itself: every library the link took has its notice among those the zip ships;
+# manifest, version and no build paths.
 macro(fm_platform_tests)
+  add_test(NAME windows_licenses_test
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_licenses_test.sh
+                   ${PROJECT_BINARY_DIR}/fruit-machine.map ${FM_DEPS_PREFIX} ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR})
+  add_test(NAME windows_exe_test
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_exe_test.sh
+                   $<TARGET_FILE:fruit-machine> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   include(${PROJECT_SOURCE_DIR}/tests/desktop_tests.cmake)
-  foreach(run window_test:96 window_test:192 bad_input_test:96)
+  add_test(NAME bad_input_headless_wine96
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/under_wine.sh
+                   ${PROJECT_SOURCE_DIR}/tests/e2e/bad_input/headless.test.js ${PROJECT_BINARY_DIR}
+                   $<TARGET_FILE_DIR:board-frame> 96)
+  set_tests_properties(bad_input_headless_wine96 PROPERTIES TIMEOUT 600)
+  foreach(run window_test:96 window_test:192 bad_input_display_test:96 unlucky_test:96
+              window_frame_test:96 windows_start_test:96 pointer_sweep_test:120
+              pointer_sweep_test:144 pointer_sweep_test:168 pointer_sweep_test:192)
     string(REPLACE ":" ";" run ${run})
     list(GET run 0 name)
     list(GET run 1 dpi)
@@ -109,6 +134,10 @@ macro(fm_platform_tests)
                      $<TARGET_FILE_DIR:board-frame> ${dpi})
     set_tests_properties(${name}_wine${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   endforeach()
+  # Some eight hundred to a thousand presses each, every one handled under Wine.
+  set_tests_properties(pointer_sweep_test_wine120 pointer_sweep_test_wine144
+                       pointer_sweep_test_wine168 pointer_sweep_test_wine192
+                       PROPERTIES TIMEOUT 600)
 endmacro()
 
 # The zip is packed by scripts/release/windows.sh.
