@@ -14,15 +14,21 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "archive/archive.h"
 #include "archive/assets.h"
 #include "archive/paths.h"
+#include "board/announce.h"
 #include "board/display.h"
 #include "board/form.h"
 #include "board/game_archive.h"
+#include "board/keys.h"
+#include "board/page.h"
+#include "board/page_input.h"
 #include "board/pointer.h"
 #include "board/report.h"
+#include "board/touch.h"
 #include "board/trace.h"
 #include "board/window.h"
 #include "draw/board_art.h"
@@ -70,7 +76,12 @@ struct Game::Session {
         ports(window, sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
-        pointer(form) {}
+        pointer(form),
+        keys(form,
+             [this] {
+               return std::pair{m.state.mouse_x, m.state.mouse_y};
+             }),
+        touch(form) {}
 
   int64_t started;
   std::unique_ptr<Window> window_holder;
@@ -81,6 +92,9 @@ struct Game::Session {
   machine::Machine m;
   Form form;
   PointerTranslator pointer;
+  KeyTranslator keys;
+  TouchTranslator touch;
+  Announcer announcer;
   Canvas canvas;
   std::optional<Assets> assets;
   BoardArt art;
@@ -96,6 +110,7 @@ struct Game::Session {
     trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
   }
   void handle(const SDL_Event& e);
+  void handle_page_input(const PageInputEvent& p);
   std::optional<int64_t> step();
 };
 
@@ -114,12 +129,6 @@ bool Game::running() const {
 
 bool Game::failed() const {
   return s_ && s_->failed;
-}
-
-void Game::set_wheel_count(PointerTranslator::WheelCount c) {
-  if (s_) {
-    s_->pointer.set_wheel_count(c);
-  }
 }
 
 bool Game::start() {
@@ -191,8 +200,41 @@ void Game::Session::handle(const SDL_Event& e) {
       dirty = true;
       pointer.set_scale(window.scale_x(), window.scale_y());
     }
+  } else if (e.type == SDL_KEYDOWN) {
+    keys.handle(e);
+  } else if (PageInputEvent p; read_page_input(e, p)) {
+    handle_page_input(p);
   } else {
     pointer.handle(e);
+  }
+}
+
+void Game::Session::handle_page_input(const PageInputEvent& p) {
+  switch (p.kind) {
+    case PageInput::kTouchDown:
+      touch.down(p.x, p.y, p.css_y, p.ms);
+      break;
+    case PageInput::kTouchMove:
+      touch.move(p.css_y);
+      break;
+    case PageInput::kTouchUp:
+      touch.up(p.ms);
+      break;
+    case PageInput::kMouseMove:
+    case PageInput::kMouseDown:
+    case PageInput::kMouseUp:
+      // Already in board pixels: the translator's scale is 1 on the page.
+      pointer.handle(mouse_event_of(p));
+      break;
+    case PageInput::kWheel:
+      // Notches towards the player are the form's wheel-down events; away, wheel-up.
+      for (int n = p.x; n > 0; --n) {
+        form.wheel_down();
+      }
+      for (int n = p.x; n < 0; ++n) {
+        form.wheel_up();
+      }
+      break;
   }
 }
 
@@ -216,6 +258,9 @@ std::optional<int64_t> Game::Session::step() {
             static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
     });
     clock.frozen.reset();
+    if (const std::string news = announcer.next(m.state); !news.empty()) {
+      page_announce(news);
+    }
 
     std::optional<int64_t> wake = m.timers().next_due_us();
     if (dirty || !drawn || !(*drawn == m.state)) {

@@ -13,6 +13,7 @@ packages=(
   util-linux dpkg-dev
   lintian appstream man-db file
   emscripten chromium nodejs tcl ninja-build zip
+  firefox-esr
   g++-mingw-w64-x86-64-posix wine wine64
 )
 # The browser tests' npm: Debian's, unless the installed node brings its own.
