@@ -21,11 +21,25 @@
   }
   window.fmBoardAt = boardAt;
 
+  // Mouse events give whole CSS pixels, too coarse where a board pixel is smaller than one (a
+  // phone's or a small window's board) or starts between two; the pointer events fired just
+  // before them for the same movement carry the fractional position.
+  var fine = null;
+  function keep(e) { if (e.pointerType === 'mouse') fine = e; }
+  document.addEventListener('pointermove', keep, true);
+  document.addEventListener('pointerdown', keep, true);
+  document.addEventListener('pointerup', keep, true);
+  function mouseAt(e) {
+    var f = fine && Math.abs(fine.clientX - e.clientX) < 1 && Math.abs(fine.clientY - e.clientY) < 1
+      ? fine : e;
+    return boardAt(f.clientX, f.clientY);
+  }
+
   // Mouse: moves anywhere on the page (the game keeps those over the board, and all of them
   // while the left button is held after a press on it), presses on the board, releases anywhere.
   document.addEventListener('mousemove', function (e) {
     if (!ready()) return;
-    var p = boardAt(e.clientX, e.clientY);
+    var p = mouseAt(e);
     Module._fm_browser_mouse(5, p.x, p.y, 0, 0);
   });
   canvas.addEventListener('mousedown', function (e) {
@@ -33,13 +47,13 @@
     // No text selection, no middle-button scrolling: the press is the game's.
     e.preventDefault();
     if (!ready()) return;
-    var p = boardAt(e.clientX, e.clientY);
+    var p = mouseAt(e);
     Module._fm_browser_mouse(5, p.x, p.y, 0, 0);
     Module._fm_browser_mouse(6, p.x, p.y, e.button, e.detail || 1);
   });
   document.addEventListener('mouseup', function (e) {
     if (!ready()) return;
-    var p = boardAt(e.clientX, e.clientY);
+    var p = mouseAt(e);
     Module._fm_browser_mouse(7, p.x, p.y, e.button, e.detail || 1);
   });
 

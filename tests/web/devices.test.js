@@ -61,19 +61,6 @@ async function pressEach(game, g, pixels) {
   }
 }
 
-// The canvas's own size in device pixels, as the browser lays it out.
-async function deviceBox(game) {
-  return game.page.evaluate(() => new Promise((resolve) => {
-    const ro = new ResizeObserver((entries) => {
-      const e = entries[0];
-      const d = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-      ro.disconnect();
-      resolve(d ? { w: d.inlineSize, h: d.blockSize } : null);
-    });
-    ro.observe(document.getElementById('canvas'), { box: 'device-pixel-content-box' });
-  }));
-}
-
 // Windows of players: small desktop windows, phones, a landscape phone, the smallest window the
 // page promises to serve, zoom at 67 % and 200 % (a 1280 x 800 window) and a 1366 x 768 screen
 // at ratio 1.5 with the browser's own bars.
@@ -104,11 +91,17 @@ for (const w of WINDOWS) {
     const caption = await game.page.$eval('#caption', (c) => c.getBoundingClientRect().toJSON());
     assert.ok(caption.bottom <= box.y + eps, 'the caption line lies above the board');
     const g = await geometry(game);
+    // Layout keeps sizes in 1/64 CSS pixel: within that, a whole scale is whole device pixels
+    // on a whole device pixel.
+    const near = (a, b) => Math.abs(a - b) <= w.dpr / 64 + 1e-9;
     if (g.whole) {
-      const d = await deviceBox(game);
-      assert.deepEqual(d, { w: 400 * g.scale, h: 600 * g.scale },
-                       `a whole scale ${g.scale} must be exactly whole device pixels`);
-      assert.equal(g.left, Math.round(g.left), 'the board starts on a whole device pixel');
+      assert.ok(near(box.width * w.dpr, 400 * g.scale) && near(box.height * w.dpr, 600 * g.scale),
+                `a whole scale ${g.scale}: the board is ${box.width * w.dpr} x ${box.height * w.dpr} device pixels`);
+      assert.ok(near(box.x * w.dpr, Math.round(box.x * w.dpr)) && near(box.y * w.dpr, Math.round(box.y * w.dpr)),
+                `the board starts at ${box.x * w.dpr}, ${box.y * w.dpr}: not on a whole device pixel`);
+    } else {
+      assert.ok(box.width >= Math.min(w.width, 400) - 1 || box.height >= Math.min(w.height - 20, 600) - 1,
+                `a smoothly scaled board fills the window one way: ${box.width} x ${box.height}`);
     }
     // A press in the middle of every button lands on that button.
     const targets = Object.values(REGIONS).map(middle);
