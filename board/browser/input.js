@@ -88,6 +88,10 @@
   }, { passive: false });
   function touchEnd(e) {
     e.preventDefault();
+    // A finger counts as the press that lets the page sound only as it lifts, after the game's
+    // audio has tried to start on its touch: start it here.
+    var audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
     var t = touchOf(e);
     if (!t) return;
     finger = null;

@@ -103,6 +103,10 @@ for (const w of WINDOWS) {
       assert.ok(box.width >= Math.min(w.width, 400) - 1 || box.height >= Math.min(w.height - 20, 600) - 1,
                 `a smoothly scaled board fills the window one way: ${box.width} x ${box.height}`);
     }
+    if (w.width >= 400 && w.height >= 620) {
+      assert.ok(box.width >= 400 - eps && box.height >= 600 - eps,
+                `a window larger than the board shows it at least 400 x 600 CSS px, not ${box.width} x ${box.height}`);
+    }
     // A press in the middle of every button lands on that button.
     const targets = Object.values(REGIONS).map(middle);
     const landed = await pressEach(game, g, targets);
