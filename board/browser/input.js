@@ -101,13 +101,16 @@
   canvas.addEventListener('touchcancel', touchEnd, { passive: false });
 
   // Keys: the board's own (1-8, Space, Enter, B, S, M, without Ctrl, Alt or Meta) go on to the
-  // game on the canvas, which keeps them from the browser; any other key is stopped here before
-  // the game's handler sees it, so the browser acts on it as on any page.
+  // game on the canvas and are kept from the browser (no scrolling, no find-as-you-type); any
+  // other key is stopped here before the game's handler sees it (it would keep Tab, the arrows,
+  // F5 ... from the browser), so the browser acts on it as on any page.
   var boardKey = /^(Digit[1-8]|Numpad[1-8]|Space|Enter|NumpadEnter|KeyB|KeyS|KeyM)$/;
   function filter(e) {
     if (e.target !== canvas) return;
     if (e.ctrlKey || e.altKey || e.metaKey || !boardKey.test(e.code)) {
       e.stopPropagation();
+    } else {
+      e.preventDefault();
     }
   }
   window.addEventListener('keydown', filter, true);
