@@ -275,6 +275,11 @@ test('the board\'s keys act as the pointer events they stand for; the browser ke
   const empty = pointOf(g, 200, 30);
   await game.page.mouse.click(empty.x, empty.y);
   assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'a press focuses the board');
+  const end = Date.now() + 5000;
+  while (!game.trace().includes('up 200,30')) {
+    assert.ok(Date.now() < end, 'the press on the board did not arrive');
+    await sleep(20);
+  }
   const before = game.trace().length;
   for (const k of ['3', '3', 'm', 'Space']) await game.page.keyboard.press(k);
   await game.until('the lamp run to settle', "window.__news.some((t) => /^Lamp \\d+ stops/.test(t))", 30000);
