@@ -2,6 +2,7 @@
 // goes in and the form's pointer events that come out; and the announcements in words.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

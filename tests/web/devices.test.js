@@ -247,22 +247,25 @@ for (const phone of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) 
       await sleep(80);
     }
     await game.until('the max bet', "window.__news.some((t) => /slot 1 100, slot 2 101/.test(t))", 5000);
-    // A tap on START runs the lamps to their settlement, said in words.
+    // Taps on START run the lamps to their settlement, said in words (again until one pays:
+    // lamps 7 and 19 pay nothing; after those START plays the same table again).
     const start = pointOf(g, ...middle(REGIONS.start));
-    await touch(game, 'touchStart', start);
-    await touch(game, 'touchEnd', start);
-    await game.until('the lamp run to settle', "window.__news.some((t) => /^Lamp \\d+ stops/.test(t))", 30000);
-    // With a win showing, a tap on BIG gambles it.
-    const settled = (await game.peek('window.__news.slice()')).pop();
-    if (!/win 0,/.test(settled)) {
-      await sleep(700);
-      const big = pointOf(g, ...middle(REGIONS.big));
-      await touch(game, 'touchStart', big);
-      await touch(game, 'touchEnd', big);
-      await game.until('the double-up to settle', "window.__news.some((t) => /^Double-up on big/.test(t))", 30000);
-    } else {
-      test.diagnostic(`the lamp run paid nothing (${settled}): no double-up to play`);
+    let settled = '';
+    for (let run = 0; run < 6 && !/pays [1-9]/.test(settled); ++run) {
+      const seen = await game.peek('window.__news.length');
+      await touch(game, 'touchStart', start);
+      await touch(game, 'touchEnd', start);
+      await game.until('the lamp run to settle',
+        `window.__news.length > ${seen} && /^Lamp \\d+ stops/.test(window.__news[window.__news.length - 1])`, 30000);
+      settled = (await game.peek('window.__news.slice()')).pop();
+      await sleep(600);
     }
+    assert.match(settled, /pays [1-9]/, `six lamp runs paid nothing: ${settled}`);
+    // With a win showing, a tap on BIG gambles it.
+    const big = pointOf(g, ...middle(REGIONS.big));
+    await touch(game, 'touchStart', big);
+    await touch(game, 'touchEnd', big);
+    await game.until('the double-up to settle', "window.__news.some((t) => /^Double-up on big/.test(t))", 30000);
     await game.close();
   });
 }

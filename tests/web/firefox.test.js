@@ -56,6 +56,11 @@ test('Firefox ESR: a bet, a lamp run and a double-up', async () => {
       await sleep(100);
     }
     await until('the bet', () => window.__news.includes('Bets slot 3 2; win 0, credits 4998'), 10000);
+    // And a double-click, the max bet, so that most lamps pay.
+    const empty = await at(200, 30);
+    await page.mouse.click(empty.x, empty.y, { count: 2, delay: 30 });
+    await until('the max bet', () => window.__news.some((t) => /slot 3 101/.test(t)), 10000);
+    await sleep(700);
     // Lamp runs until one pays (START plays the last table again after a run that paid nothing).
     let settled = '';
     for (let run = 0; run < 8; ++run) {
