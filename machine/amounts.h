@@ -27,4 +27,8 @@ inline void collect_into_credits(MachineState& s) {
 // The largest win a lamp run can pay on this table (each odds lamp at its largest multiplier).
 int64_t largest_win(const std::array<int32_t, kSlots>& bets);
 
+// The slot 1..8 whose bet lamp `lamp` (1..24) pays, or 0 for the lamps that pay nothing (and for
+// any other number).
+int paying_slot(int lamp);
+
 }  // namespace machine

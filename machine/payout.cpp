@@ -67,6 +67,14 @@ int64_t largest_win(const std::array<int32_t, kSlots>& bets) {
   return most;
 }
 
+int paying_slot(int lamp) {
+  if (lamp < 1 || lamp > kLamps) {
+    return 0;
+  }
+  const PayoutRow& row = kPayout[lamp - 1];
+  return row.pays == Pays::kNothing ? 0 : row.slot;
+}
+
 void Machine::take_allscore() {
   // Both multipliers follow the left indicator's phase; the right one always shows the same.
   switch (state.odds_phase_a) {
