@@ -22,12 +22,20 @@
   state('loading');
   cuesState('waiting');
 
+  // Any error, ours or the game's (a bad archive) or the runtime's, ends the loading view.
+  function failing(show) {
+    return function (text) {
+      failed = true;
+      state('failed');
+      if (show) show(text);
+    };
+  }
+  Module.fmShowError = failing(Module.fmShowError);
+  Module.onAbort = failing(Module.onAbort);
+
   // The page's error view, which says "fruit-machine cannot start:" before the text.
   function fail(text) {
-    if (failed) return;
-    failed = true;
-    state('failed');
-    Module.fmShowError(text);
+    if (!failed) Module.fmShowError(text);
   }
 
   function statusOf(response) {
@@ -119,7 +127,16 @@
   function boardShown() {
     if (failed) return;
     state('playing');
-    requestAnimationFrame(function () { setTimeout(fetchCues, 0); });
+    // A page out of sight gets no animation frames; it starts a second later all the same.
+    var started = false;
+    function start() {
+      if (!started) {
+        started = true;
+        fetchCues();
+      }
+    }
+    requestAnimationFrame(function () { setTimeout(start, 0); });
+    setTimeout(start, 1000);
   }
 
   // The cue file is the WAVE files back to back, in the program's table order; each is handed
@@ -178,7 +195,7 @@
   // With every file in the browser's cache, the service worker stores the game for offline play
   // (it fetches them again, revalidated, from the server's cache headers).
   function keepForOffline() {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || !navigator.onLine) return;
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.info('fruit-machine: no offline play: ' + e.message);
     });

@@ -4,8 +4,10 @@
 #   emcmake cmake -S . -B build-web -DFM_DEPS_PREFIX=$(bash scripts/deps.sh web) \
 #     -DFM_NATIVE_TOOLS=build/fm-native-tools.cmake
 #
-# Out comes <build>/web/: index.html, fruit-machine.js, .wasm and .data (the artwork archive,
-# preloaded as res.asdb in the working folder), a folder of static files any web server can host.
+# Out comes <build>/web/: index.html with its loader.js, fruit-machine.js, .wasm, .data (the
+# artwork archive, preloaded as res.asdb in the working folder), .cues (the cues, fetched after
+# the first frame), the manifest with its two icons and the service worker sw.js: a folder of
+# static files any web server can host. <build>/web-sizes.md is the table of their sizes.
 # The unit tests that apply run under node through ctest.
 
 set(FM_PLATFORM posix)

@@ -86,8 +86,9 @@ class Browser {
 
   // Opens the page at device pixel ratio `dpr` with the game's trace on; resolves once the first
   // frame is on the canvas. `intercept(request)` may answer requests itself (return true).
-  async page({ dpr = 1, trace = true, intercept = null, waitFrame = true } = {}) {
-    const page = await this.browser.newPage();
+  // `context`: a browser context of its own (its own cache and service workers) to open it in.
+  async page({ dpr = 1, trace = true, intercept = null, waitFrame = true, context = null } = {}) {
+    const page = await (context || this.browser).newPage();
     const log = [];
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));

@@ -40,7 +40,8 @@ async function wakeSoundAndBet(game, notches) {
 
 test('the bar shows from the first paint and moves with the bytes until the board', async () => {
   // Slow enough (256 KB/s) that the bar is seen at many points on its way.
-  const page = await browser.browser.newPage();
+  const context = await browser.browser.createBrowserContext(); // a first visit: nothing kept
+  const page = await context.newPage();
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions',
@@ -85,7 +86,7 @@ test('the bar shows from the first paint and moves with the bytes until the boar
   assert.equal(await page.evaluate(
     "getComputedStyle(document.getElementById('fm-loading')).display"), 'none',
   'the loading view is gone once the board shows');
-  await page.close();
+  await context.close();
 });
 
 test('the cues come after the board; a cue before them is silent, every cue after sounds', async () => {
@@ -191,7 +192,8 @@ test('a normal load and a .wasm served as octet-stream leave the console clean',
   ];
   for (const c of cases) {
     const entries = [];
-    const page = await browser.browser.newPage();
+    const context = await browser.browser.createBrowserContext(); // a first visit
+    const page = await context.newPage();
     const cdp = await page.createCDPSession();
     await cdp.send('Log.enable');
     cdp.on('Log.entryAdded', (e) => entries.push(`log ${e.entry.level}: ${e.entry.text}`));
@@ -205,7 +207,7 @@ test('a normal load and a .wasm served as octet-stream leave the console clean',
     await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
     await sleep(1000);
     assert.deepEqual(entries, [], `${c.what}: the console is not clean`);
-    await page.close();
+    await context.close();
   }
 });
 
@@ -231,7 +233,8 @@ test('installable: the manifest, its icons and the service worker', async () => 
 });
 
 test('after one visit, a reload with the network off plays the game with its sounds', async () => {
-  const game = await browser.page({ trace: true });
+  const context = await browser.browser.createBrowserContext(); // the one visit is the first
+  const game = await browser.page({ trace: true, context });
   await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 30000);
   await settle(game, 'navigator.serviceWorker.ready.then(() => true)');
   // The worker keeps every file of this build under the build's name.
@@ -261,5 +264,5 @@ test('after one visit, a reload with the network off plays the game with its sou
   await wakeSoundAndBet(game, 2);
   await game.until('a bet cue heard offline', 'window.__fm.peak > 0.05', 5000);
   await game.page.setOfflineMode(false);
-  await game.close();
+  await context.close();
 });
