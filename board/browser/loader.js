@@ -143,6 +143,7 @@
   // over as soon as its last byte is in, so the short cues sound long before the jingles arrive.
   function fetchCues() {
     cuesState('loading');
+    sounds.textContent = 'sounds loading';
     sounds.style.display = 'block';
     var pending = new Uint8Array(0);
     var index = 0;

@@ -1,7 +1,7 @@
 // Loading the page in headless chromium: the progress bar from the first paint, moving with the
 // bytes; the cues fetched after the first frame, a cue requested before they arrive silent and
 // every cue after sounding; each failed fetch named with its status; a console without warnings
-// or errors, also with a .wasm served as octet-stream; the manifest and service worker that make
+// or errors but SDL's one deprecation, also with a .wasm served as octet-stream; the manifest and service worker that make
 // the game installable; and a reload with the network off that plays the game with its sounds.
 'use strict';
 const test = require('node:test');
@@ -104,6 +104,7 @@ test('the cues come after the board; a cue before them is silent, every cue afte
     },
   });
   await game.until('the cue file requested', "document.documentElement.dataset.fmCues === 'loading'");
+  for (let i = 0; i < 100 && !requested.includes('fruit-machine.cues'); ++i) await sleep(50);
   const order = requested.filter((n) => /^fruit-machine\./.test(n));
   assert.equal(order[order.length - 1], 'fruit-machine.cues',
                `the cue file is the last file fetched: ${order}`);
@@ -206,7 +207,11 @@ test('a normal load and a .wasm served as octet-stream leave the console clean',
     await page.goto(browser.server.url, { waitUntil: 'load' });
     await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
     await sleep(1000);
-    assert.deepEqual(entries, [], `${c.what}: the console is not clean`);
+    // SDL 2.26's audio is a ScriptProcessorNode, which chromium warns about (docs/DECISIONS.md);
+    // nothing else may be said.
+    const deprecated = /^(console warn|log warning): The ScriptProcessorNode is deprecated\./;
+    assert.deepEqual(entries.filter((e) => !deprecated.test(e)), [],
+                     `${c.what}: the console is not clean`);
     await context.close();
   }
 });
