@@ -8,6 +8,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "${1:-$here/../build}" && pwd)
+bash "$here/../scripts/setup.sh" test bench >&2
+# frame_bench is built where Google Benchmark is installed: a folder made before it was finds it
+# when configured again.
+cmake -S "$here/.." -B "$BUILD" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target fruit-machine board_archive bare_window frame_bench >&2
 source "$here/../tests/e2e/lib.sh"
 source "$here/lamp_run.sh"
 

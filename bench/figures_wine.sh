@@ -10,6 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "$1" && pwd)
 ZIP=${2:+$(realpath "$2")}
+bash "$here/../scripts/setup.sh" bench >&2
 source "$here/../tests/e2e/lib.sh"
 source "$here/lamp_run.sh"
 NATIVE_GAME=$TOOLS/fruit-machine

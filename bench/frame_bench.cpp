@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "board/assets.h"
-#include "board/board_art.h"
-#include "board/canvas.h"
-#include "board/render.h"
+#include "archive/assets.h"
+#include "draw/board_art.h"
+#include "draw/canvas.h"
+#include "draw/render.h"
 #include "machine/state.h"
 
 namespace {

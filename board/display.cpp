@@ -5,11 +5,15 @@
 
 #include <string_view>
 
+#include "board/display_system.h"
+
 namespace board {
 
 bool open_display(std::string& error) {
+  choose_video_drivers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+    const std::string why = why_no_display();
+    error = "no display: " + (why.empty() ? std::string(SDL_GetError()) : why);
     return false;
   }
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -17,11 +21,14 @@ bool open_display(std::string& error) {
   std::string_view name = driver ? driver : "";
   if ((asked == nullptr || *asked == '\0') && (name == "offscreen" || name == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = "no display: SDL found no screen, only its \"" + std::string(name) +
-            "\" video driver, which shows nothing (DISPLAY and WAYLAND_DISPLAY are the usual "
-            "ways to name a screen)";
+    const std::string why = why_no_display();
+    error = why.empty() ? "no display: SDL found no screen, only its \"" + std::string(name) +
+                              "\" video driver, which shows nothing (DISPLAY and WAYLAND_DISPLAY "
+                              "are the usual ways to name a screen)"
+                        : "no display: " + why;
     return false;
   }
+  watch_display();
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The desktop's scale for this program's window, where the program scales its frame itself.
-// board/dpi_posix.cpp and board/dpi_windows.cpp hold what differs.
+// board/posix/dpi.cpp and board/windows/dpi.cpp hold what differs.
 #pragma once
 
 namespace board {

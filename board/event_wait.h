@@ -1,5 +1,5 @@
 // Waiting for the next SDL event for at most some milliseconds, to the millisecond: the loop's
-// wait for a timer deadline. board/event_wait_posix.cpp and board/event_wait_windows.cpp.
+// wait for a timer deadline. board/posix/event_wait.cpp and board/windows/event_wait.cpp.
 #pragma once
 
 namespace board {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "install_layout.h"
+#include "board/installed_archive.h"
 
 namespace board {
 
@@ -20,7 +20,7 @@ ArchiveLocation locate_game_archive() {
     program_dir = fs::path(reinterpret_cast<const char8_t*>(base));  // SDL's text is UTF-8
     SDL_free(base);
   }
-  return locate_archive(work, program_dir, kInstalledDataFromProgramDir);
+  return locate_archive(work, program_dir, installed_archive_place());
 }
 
 }  // namespace board

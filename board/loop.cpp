@@ -14,20 +14,29 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
-#include "board/archive.h"
-#include "board/assets.h"
-#include "board/board_art.h"
-#include "board/canvas.h"
+#include "archive/archive.h"
+#include "archive/assets.h"
+#include "archive/paths.h"
+#include "board/announce.h"
 #include "board/display.h"
-#include "board/report.h"
+#include "board/form.h"
 #include "board/game_archive.h"
-#include "board/paths.h"
+#include "board/keys.h"
+#include "board/modal_loop.h"
+#include "board/page.h"
+#include "board/page_input.h"
 #include "board/pointer.h"
-#include "board/render.h"
-#include "board/sound.h"
+#include "board/report.h"
+#include "board/touch.h"
+#include "board/trace.h"
 #include "board/window.h"
+#include "draw/board_art.h"
+#include "draw/canvas.h"
+#include "draw/render.h"
 #include "machine/rules.h"
+#include "sound/sound.h"
 
 namespace board {
 
@@ -48,100 +57,19 @@ class LoopClock : public machine::Clock {
   std::optional<int64_t> frozen;
 };
 
-// With FRUIT_MACHINE_TRACE set, the form's events and cue requests are written to stderr, one a
-// line, for the window tests and for anyone chasing a fault.
-const bool tracing = std::getenv("FRUIT_MACHINE_TRACE") != nullptr;
-
-// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N ends the process at once after its N-th presented frame: the
-// start-up figures are measured with it.
+// FRUIT_MACHINE_QUIT_AFTER_FRAMES=N (N > 0) ends the process at once after its N-th presented
+// frame: the start-up figures are measured with N = 1. A frame is drawn only when the board has
+// changed, so an idle board never reaches N > 1 (the manual page says so); other values are
+// ignored.
 const long quit_after_frames = [] {
   const char* n = std::getenv("FRUIT_MACHINE_QUIT_AFTER_FRAMES");
-  return n ? std::strtol(n, nullptr, 10) : -1;
+  if (!n || *n < '0' || *n > '9') {
+    return -1L;
+  }
+  char* end = nullptr;
+  const long v = std::strtol(n, &end, 10);
+  return *end == '\0' && v > 0 ? v : -1L;
 }();
-
-// One write a line: the audio thread traces too, and its lines must not land inside ours.
-template <class... Args>
-void trace(const char* format, Args... args) {
-  if (tracing) {
-    // A bare line is not a format: Debian's builds refuse a non-literal format without arguments.
-    char line[512];
-    int n = 0;
-    if constexpr (sizeof...(Args) == 0) {
-      n = std::snprintf(line, sizeof line - 1, "%s", format);
-    } else {
-      n = std::snprintf(line, sizeof line - 1, format, args...);
-    }
-    const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
-    line[len] = '\n';
-    std::fwrite(line, 1, len + 1, stderr);
-    std::fflush(stderr);  // Windows' C runtime keeps an fwrite to stderr in its buffer
-  }
-}
-
-class GamePorts : public machine::Ports {
- public:
-  GamePorts(Window& window, CueSink& sound, const bool& sound_held, uint32_t seed)
-      : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
-  void play_cue(std::string_view name) override {
-    trace("cue %.*s", static_cast<int>(name.size()), name.data());
-    if (!sound_held_) {
-      sound_.play(name);
-    }
-  }
-  void set_caption(std::string_view text) override { window_.set_caption(text); }
-  int random_below(int bound) override {
-    return std::uniform_int_distribution<int>(0, bound - 1)(random_);
-  }
-
- private:
-  Window& window_;
-  CueSink& sound_;
-  const bool& sound_held_;
-  std::mt19937 random_;
-};
-
-// The form's pointer handlers: the rules plus the cursor and the capture.
-class Form : public PointerHandlers {
- public:
-  Form(machine::Machine& m, Window& w) : m_(m), w_(w) {}
-  void mouse_move(int x, int y) override {
-    hand_ = m_.FormMouseMove(x, y);
-    // While the left button is held after a press inside, the shape on screen stays as it was.
-    if (!captured_) {
-      w_.set_hand_cursor(hand_);
-    }
-  }
-  void mouse_down(int x, int y) override {
-    trace("down %d,%d", x, y);
-    m_.FormMouseDown(x, y);
-  }
-  void mouse_up(int x, int y) override {
-    trace("up %d,%d", x, y);
-    m_.FormMouseUp();
-  }
-  void double_click() override {
-    trace("dblclick");
-    m_.FormDblClick();
-  }
-  void wheel_down() override {
-    trace("wheel-down");
-    m_.FormMouseWheelDown();
-  }
-  void wheel_up() override {}  // the form has no handler for notches away from the player
-  void capture(bool on) override {
-    captured_ = on;
-    w_.capture(on);
-    if (!on) {
-      w_.set_hand_cursor(hand_);
-    }
-  }
-
- private:
-  machine::Machine& m_;
-  Window& w_;
-  bool hand_ = false;
-  bool captured_ = false;
-};
 
 }  // namespace
 
@@ -156,7 +84,12 @@ struct Game::Session {
         ports(window, sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
-        pointer(form) {}
+        pointer(form),
+        keys(form,
+             [this] {
+               return std::pair{m.state.mouse_x, m.state.mouse_y};
+             }),
+        touch(form) {}
 
   int64_t started;
   std::unique_ptr<Window> window_holder;
@@ -167,9 +100,15 @@ struct Game::Session {
   machine::Machine m;
   Form form;
   PointerTranslator pointer;
+  KeyTranslator keys;
+  TouchTranslator touch;
+  Announcer announcer;
   Canvas canvas;
   std::optional<Assets> assets;
   BoardArt art;
+
+  // Last, so that it goes first: it calls into the machine.
+  std::optional<ModalLoopTicks> modal_ticks;
 
   bool dirty = true;
   std::optional<machine::MachineState> drawn;
@@ -182,6 +121,8 @@ struct Game::Session {
     trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
   }
   void handle(const SDL_Event& e);
+  void deliver_ticks();
+  void handle_page_input(const PageInputEvent& p);
   std::optional<int64_t> step();
 };
 
@@ -200,12 +141,6 @@ bool Game::running() const {
 
 bool Game::failed() const {
   return s_ && s_->failed;
-}
-
-void Game::set_wheel_count(PointerTranslator::WheelCount c) {
-  if (s_) {
-    s_->pointer.set_wheel_count(c);
-  }
 }
 
 bool Game::start() {
@@ -261,9 +196,20 @@ bool Game::start() {
   s->ports.play_cue("R_21");
 
   s->pointer.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  // The ticks go on while the system holds the thread in a loop of its own (a title-bar drag).
+  s->modal_ticks.emplace(s->window.sdl(), [session = s.get()]() -> std::optional<int64_t> {
+    try {
+      session->deliver_ticks();
+    } catch (const std::exception& ex) {
+      session->clock.frozen.reset();
+      report_error(std::string("unexpected error: ") + ex.what());
+    }
+    return session->m.timers().next_due_us();
+  });
   s->window.show();
   s->trace_phase("window shown");
-  s->pointer.set_scale(s->window.scale_x(), s->window.scale_y());
+  const SDL_Point size = s->window.client_size();
+  s->pointer.set_window_size(size.x, size.y);
   s_ = std::move(s);
   return true;
 }
@@ -272,13 +218,62 @@ void Game::Session::handle(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     running = false;
   } else if (e.type == SDL_WINDOWEVENT) {
+    window.keep_on_screen();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
-      pointer.set_scale(window.scale_x(), window.scale_y());
+      const SDL_Point size = window.client_size();
+      pointer.set_window_size(size.x, size.y);
     }
+  } else if (e.type == SDL_AUDIODEVICEREMOVED) {
+    if (e.adevice.iscapture == 0) {
+      sound.device_removed(e.adevice.which);
+    }
+  } else if (e.type == SDL_KEYDOWN) {
+    keys.handle(e);
+  } else if (PageInputEvent p; read_page_input(e, p)) {
+    handle_page_input(p);
   } else {
     pointer.handle(e);
+  }
+}
+
+// The ticks due by now, each on the clock at its own due time (or once, late, after a stall).
+void Game::Session::deliver_ticks() {
+  m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
+    clock.frozen = at;
+    trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+          static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
+  });
+  clock.frozen.reset();
+}
+
+void Game::Session::handle_page_input(const PageInputEvent& p) {
+  switch (p.kind) {
+    case PageInput::kTouchDown:
+      touch.down(p.x, p.y, p.css_y, p.ms);
+      break;
+    case PageInput::kTouchMove:
+      touch.move(p.css_y);
+      break;
+    case PageInput::kTouchUp:
+      touch.up(p.ms);
+      break;
+    case PageInput::kMouseMove:
+    case PageInput::kMouseDown:
+    case PageInput::kMouseUp:
+      // Already in board pixels: the translator's scale is 1 on the page.
+      pointer.handle(mouse_event_of(p));
+      break;
+    case PageInput::kWheel:
+      // Notches towards the player are the form's wheel-down events; away, wheel-up.
+      for (int n = p.x; n > 0; --n) {
+        form.wheel_down();
+      }
+      for (int n = p.x; n < 0; ++n) {
+        form.wheel_up();
+      }
+      break;
   }
 }
 
@@ -296,12 +291,10 @@ std::optional<int64_t> Game::Session::step() {
     if (!running) {
       return std::nullopt;
     }
-    m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
-      clock.frozen = at;
-      trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
-            static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
-    });
-    clock.frozen.reset();
+    deliver_ticks();
+    if (const std::string news = announcer.next(m.state); !news.empty()) {
+      page_announce(news);
+    }
 
     std::optional<int64_t> wake = m.timers().next_due_us();
     if (dirty || !drawn || !(*drawn == m.state)) {

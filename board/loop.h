@@ -1,6 +1,7 @@
 // Start-up and the event loop of the game: one thread delivering pointer events, the two
 // timers' ticks and frames. The loop is one step that each target calls its own way: the desktop
-// from a blocking wait (loop_desktop.cpp), the browser from its callbacks (loop_browser.cpp).
+// from a blocking wait (board/desktop/loop.cpp), the browser from its callbacks
+// (board/browser/loop.cpp).
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,6 @@ class Game {
 
   // True once the game has stopped because no frame could reach the screen (reported then).
   bool failed() const;
-
-  // How wheel reports count (after a successful start).
-  void set_wheel_count(PointerTranslator::WheelCount c);
 
   // While held, cue requests are traced but not played (a page may not sound before a press;
   // what was asked for before it stays silent rather than sounding late).

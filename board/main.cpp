@@ -1,4 +1,8 @@
 // Program entry of fruit-machine.
 #include "board/loop.h"
+#include "board/stderr_setup.h"
 
-int main() { return board::run_game(); }
+int main() {
+  board::prepare_stderr();
+  return board::run_game();
+}

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/present.h"
+
 namespace board {
 
 int PointerTranslator::to_board_x(int x) const {
-  return static_cast<int>(std::floor(x * scale_x_));
+  return frame_pixel_at(x, window_w_, width_);
 }
 int PointerTranslator::to_board_y(int y) const {
-  return static_cast<int>(std::floor(y * scale_y_));
+  return frame_pixel_at(y, window_h_, height_);
 }
 
 namespace {

@@ -26,8 +26,8 @@ class PointerHandlers {
 
 class PointerTranslator {
  public:
-  // `board_w` x `board_h` is the client area in board pixels; `scale_x`/`scale_y` turn window
-  // coordinates into board pixels (1 unless the desktop scales the window).
+  // `board_w` x `board_h` is the client area in board pixels; set_window_size gives the
+  // client area in window coordinates when the window shows the board scaled.
   explicit PointerTranslator(PointerHandlers& to, int board_w = 400, int board_h = 600)
       : to_(to), width_(board_w), height_(board_h) {}
 
@@ -37,9 +37,11 @@ class PointerTranslator {
   enum class WheelCount { kByAmount, kNotchPerReport };
   void set_wheel_count(WheelCount c) { wheel_count_ = c; }
 
-  void set_scale(double sx, double sy) {
-    scale_x_ = sx;
-    scale_y_ = sy;
+  // Window coordinates become board pixels as the frame is scaled into a window of this size
+  // (frame_pixel_at, board/present.h): each position maps to the board pixel drawn there.
+  void set_window_size(int w, int h) {
+    window_w_ = w;
+    window_h_ = h;
   }
 
   // SDL clamps the position of events that come from outside an uncaptured window (the X
@@ -60,8 +62,8 @@ class PointerTranslator {
 
   PointerHandlers& to_;
   int width_, height_;
-  double scale_x_ = 1.0, scale_y_ = 1.0;
-  bool left_held_ = false;  // a left press inside the client area, not yet released
+  int window_w_ = 0, window_h_ = 0;  // 0: the window is the board's size
+  bool left_held_ = false;           // a left press inside the client area, not yet released
   machine::WheelAccumulator wheel_;
   WheelCount wheel_count_ = WheelCount::kByAmount;
   std::function<bool()> probe_;

@@ -4,6 +4,43 @@
 
 namespace board {
 
+int frame_pixel_at(int at, int window_size, int frame_size) {
+  if (window_size <= 0 || window_size == frame_size) {
+    return at;
+  }
+  // floor((at + 1/2) * frame_size / window_size), in whole numbers.
+  const int64_t num = (2 * int64_t{at} + 1) * frame_size;
+  const int64_t den = 2 * int64_t{window_size};
+  const int64_t q = num / den;
+  return static_cast<int>(num % den < 0 ? q - 1 : q);
+}
+
+void scale_frame(const uint32_t* frame, int frame_w, int frame_h, int out_w, int out_h,
+                 std::vector<uint32_t>& out) {
+  out.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(out_h));
+  std::vector<int> column(static_cast<std::size_t>(out_w));
+  for (int x = 0; x < out_w; ++x) {
+    column[static_cast<std::size_t>(x)] = frame_pixel_at(x, out_w, frame_w);
+  }
+  for (int y = 0; y < out_h; ++y) {
+    const uint32_t* from = frame + static_cast<std::size_t>(frame_pixel_at(y, out_h, frame_h)) *
+                                       static_cast<std::size_t>(frame_w);
+    uint32_t* to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out_w);
+    for (int x = 0; x < out_w; ++x) {
+      to[x] = from[column[static_cast<std::size_t>(x)]];
+    }
+  }
+}
+
+const uint32_t* FramePresenter::fitted(const uint32_t* pixels, int width, int height, int out_w,
+                                       int out_h) {
+  if (out_w == width && out_h == height) {
+    return pixels;
+  }
+  scale_frame(pixels, width, height, out_w, out_h, scaled_);
+  return scaled_.data();
+}
+
 FramePresenter::~FramePresenter() {
   release();
 }
@@ -51,22 +88,22 @@ bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int wid
   if (target == nullptr) {
     return make_renderer(window, error) && present_through_renderer(pixels, width, height, error);
   }
-  if (frame_ == nullptr || frame_->pixels != pixels || frame_->w != width || frame_->h != height) {
+  const uint32_t* shown = fitted(pixels, width, height, target->w, target->h);
+  if (frame_ == nullptr || frame_->pixels != shown || frame_->w != target->w ||
+      frame_->h != target->h) {
     if (frame_ != nullptr) {
       SDL_FreeSurface(frame_);
     }
     // The surface only reads the pixels; SDL's API just wants a non-const pointer.
-    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                width * 4, SDL_PIXELFORMAT_ABGR8888);
+    frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shown), target->w, target->h,
+                                                32, target->w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (frame_ == nullptr) {
       error = std::string("cannot wrap the frame: ") + SDL_GetError();
       return false;
     }
     SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
   }
-  int rc = target->w == width && target->h == height
-               ? SDL_BlitSurface(frame_, nullptr, target, nullptr)
-               : SDL_BlitScaled(frame_, nullptr, target, nullptr);
+  const int rc = SDL_BlitSurface(frame_, nullptr, target, nullptr);
   if (rc != 0 || SDL_UpdateWindowSurface(window) != 0) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
@@ -80,21 +117,27 @@ bool FramePresenter::present_through_renderer(const uint32_t* pixels, int width,
     error = "the renderer is gone";
     return false;
   }
-  if (texture_ == nullptr || texture_w_ != width || texture_h_ != height) {
+  int out_w = width, out_h = height;
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) {
+    out_w = width;
+    out_h = height;
+  }
+  const uint32_t* shown = fitted(pixels, width, height, out_w, out_h);
+  if (texture_ == nullptr || texture_w_ != out_w || texture_h_ != out_h) {
     if (texture_ != nullptr) {
       SDL_DestroyTexture(texture_);
     }
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
+                                 out_w, out_h);
     if (texture_ == nullptr) {
       error = SDL_GetError();
       return false;
     }
-    texture_w_ = width;
-    texture_h_ = height;
+    texture_w_ = out_w;
+    texture_h_ = out_h;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }
-  if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0 ||
+  if (SDL_UpdateTexture(texture_, nullptr, shown, out_w * 4) != 0 ||
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
     error = SDL_GetError();
     return false;

@@ -5,10 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace board {
 
-// Shows frames of alpha-blue-green-red pixels in one window, scaled to the window's size. The
+// The frame pixel shown at window pixel `at` when a frame `frame_size` pixels across fills a
+// window `window_size` pixels across: the one under the window pixel's centre. The frame is
+// scaled with it and pointer positions are mapped back with it, so that a press lands on the
+// board pixel drawn under the pointer at every scale. Positions outside the window (a captured
+// drag) continue the same steps.
+int frame_pixel_at(int at, int window_size, int frame_size);
+
+// Scales `frame` (`frame_w` x `frame_h`, rows packed) to `out_w` x `out_h` into `out`, each
+// window pixel taking the frame pixel frame_pixel_at names: no blur, no pixel of the board
+// drawn where the pointer would not find it.
+void scale_frame(const uint32_t* frame, int frame_w, int frame_h, int out_w, int out_h,
+                 std::vector<uint32_t>& out);
+
+// Shows frames of alpha-blue-green-red pixels in one window, scaled to the window's size (by
+// scale_frame, never by SDL, whose two ways round differently from each other). The
 // plain way is SDL's window surface; where SDL has none for the screen's pixel format (a
 // 30-bit X screen, say) an SDL renderer with a streaming texture does the conversion.
 class FramePresenter {
@@ -36,7 +51,12 @@ class FramePresenter {
   bool make_renderer(SDL_Window* window, std::string& error);
   bool present_through_renderer(const uint32_t* pixels, int width, int height, std::string& error);
 
-  SDL_Surface* frame_ = nullptr;  // wraps the caller's pixels for the surface path
+  // The frame as the window shows it: the caller's pixels, or `scaled_` when the window is not
+  // the frame's size.
+  const uint32_t* fitted(const uint32_t* pixels, int width, int height, int out_w, int out_h);
+
+  std::vector<uint32_t> scaled_;
+  SDL_Surface* frame_ = nullptr;  // wraps the pixels shown, for the surface path
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0;

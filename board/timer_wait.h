@@ -1,5 +1,5 @@
 // A short wait of the loop thread, as exact as the platform allows: the last part of the wait
-// for a timer deadline. board/timer_wait_posix.cpp and board/timer_wait_windows.cpp.
+// for a timer deadline. board/posix/timer_wait.cpp and board/windows/timer_wait.cpp.
 #pragma once
 
 #include <cstdint>

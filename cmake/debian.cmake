@@ -17,6 +17,14 @@ add_custom_target(doc_files ALL DEPENDS ${FM_DOC_OUT}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${FM_DOC_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/fruit-machine)
 
+# Stripped as dh_strip strips a Debian program: CPack's plain strip (CPACK_STRIP_FILES) keeps the
+# compilers' .comment and the .note section, which lintian counts as unneeded.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${FM_INSTALL_BINDIR}/$<TARGET_FILE_NAME:fruit-machine>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fruit-machine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,5 +1,6 @@
 // What the rules need from the world around them: sound, the window caption and chance.
-// The game gives SDL-backed versions; tests and the headless driver give their own.
+// The game gives ones backed by its window and sound device; tests and the headless driver
+// give their own.
 #pragma once
 
 #include <string_view>

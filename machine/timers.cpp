@@ -51,22 +51,36 @@ void WindowTimer::fire_at(int64_t at) {
   }
 }
 
+// Both read each due time as a flag and a value that is always set (0 for a timer not counting
+// down). The result never depends on the value of an empty std::optional, but the optimiser is
+// free to compare that value before it tests the flag, and memcheck then reports a jump on an
+// uninitialised value; with a set value there is nothing uninitialised to compare.
 std::optional<int64_t> TimerPair::next_due_us() const {
-  auto a = t1_.due_us();
-  auto b = t2_.due_us();
-  if (a && b) {
-    return std::min(*a, *b);
+  const bool has_a = t1_.due_us().has_value();
+  const bool has_b = t2_.due_us().has_value();
+  const int64_t a = t1_.due_us().value_or(0);
+  const int64_t b = t2_.due_us().value_or(0);
+  if (has_a && has_b) {
+    return std::min(a, b);
   }
-  return a ? a : b;
+  if (has_a) {
+    return a;
+  }
+  if (has_b) {
+    return b;
+  }
+  return std::nullopt;
 }
 
 WindowTimer* TimerPair::next_due_by(int64_t until_us) const {
-  auto a = t1_.due_us();
-  auto b = t2_.due_us();
-  if (a && *a <= until_us && (!b || *a <= *b)) {
+  const bool has_a = t1_.due_us().has_value();
+  const bool has_b = t2_.due_us().has_value();
+  const int64_t a = t1_.due_us().value_or(0);
+  const int64_t b = t2_.due_us().value_or(0);
+  if (has_a && a <= until_us && (!has_b || a <= b)) {
     return &t1_;
   }
-  if (b && *b <= until_us) {
+  if (has_b && b <= until_us) {
     return &t2_;
   }
   return nullptr;

@@ -6,7 +6,7 @@
 #   bash scripts/build_windows.sh          # then: ctest --test-dir build-windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh windows
 native=${BUILD_DIR:-build}
 dir=${WINDOWS_BUILD_DIR:-build-windows}
 if [ ! -f "$native/CMakeCache.txt" ]; then
@@ -15,6 +15,6 @@ fi
 cmake --build "$native" -j"$(nproc)" --target mkart mkfont mkcues asdb board-frame
 prefix=$(bash scripts/deps.sh windows)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.toolchain.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/platforms/mingw-w64-x86_64.toolchain.cmake" \
   -DFM_DEPS_PREFIX="$prefix" -DFM_NATIVE_TOOLS="$PWD/$native/fm-native-tools.cmake" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

@@ -3,7 +3,7 @@
 # bounded time (seconds, default 60) from the seed corpus in tests/fuzz_corpus. Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh sanitize
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFM_FUZZ=ON \

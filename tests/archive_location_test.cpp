@@ -1,6 +1,6 @@
 // Tests of the choice of archive: the working folder's, the installed one, or a marker, on
 // real folders laid out as a cmake --install or a Debian package lays them.
-#include "board/archive_location.h"
+#include "archive/archive_location.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ enum class Pick { work, installed, neither };
 
 // The layout under a scratch prefix: the program's folder and the data folder, relative to it.
 constexpr const char* kProgramDir = "games";
-constexpr const char* kDataFromProgram = "../share/games/fruit-machine";
+constexpr InstalledArchivePlace kDataFromProgram{"../share/games/fruit-machine",
+                                                 "an installed one at"};
 
 TEST(ArchiveLocation, DecisionTable) {
   struct Case {
@@ -139,9 +140,68 @@ TEST(ArchiveLocation, InstalledPathFollowsTheLayout) {
     fs::create_directories(root / c.program_dir);
     make_entry(root / c.want, Entry::file);
     const ArchiveLocation at =
-        locate_archive(root / "work", root / c.program_dir, c.data_from_program);
+        locate_archive(root / "work", root / c.program_dir, {c.data_from_program, "at"});
     EXPECT_TRUE(at.installed) << "the installed archive at " << c.want << " is found";
     EXPECT_EQ(at.path, root / c.want) << "the path is normalised, without ./ or ../";
+  }
+}
+
+// The zip's layout, the one Windows uses: the archive beside the program, whatever folder the
+// game is started in. The working folder's still comes first; when the one beside the program
+// is there nothing is made anywhere, and when neither is, the message names both places, the
+// second as the one beside the program.
+TEST(ArchiveLocation, BesideTheProgram) {
+  const InstalledArchivePlace beside{".", "one beside the program at"};
+  struct Case {
+    const char* name;
+    Entry in_work;
+    Entry beside_program;
+    Pick want;
+  };
+  const Case cases[] = {
+      {"started in another folder: the one beside the program", Entry::nothing, Entry::file,
+       Pick::installed},
+      {"the working folder's still wins", Entry::file, Entry::file, Pick::work},
+      {"neither: the working folder's, as a marker", Entry::nothing, Entry::nothing, Pick::neither},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root("archive_location_test");
+    const fs::path work = root.path() / u8"Users/K\u00e4the";
+    const fs::path program_dir =
+        (root.path() / u8"Spiele/Fr\u00fcchte-Automat 1.0").lexically_normal();
+    fs::create_directories(work);
+    fs::create_directories(program_dir);
+    make_entry(work / "res.asdb", c.in_work);
+    make_entry(program_dir / "res.asdb", c.beside_program);
+
+    const ArchiveLocation at = locate_archive(work, program_dir, beside);
+
+    const fs::path want_path =
+        c.want == Pick::installed ? program_dir / "res.asdb" : work / "res.asdb";
+    EXPECT_EQ(at.path, want_path) << "the archive to open";
+    EXPECT_EQ(at.installed, c.want == Pick::installed)
+        << "whether it is the one beside the program";
+    EXPECT_EQ(at.installed_path, program_dir / "res.asdb") << "where it is looked for";
+    if (c.want == Pick::neither) {
+      const std::u8string beside_path = (program_dir / "res.asdb").u8string();
+      EXPECT_EQ(at.missing_note(),
+                "; there was no archive in the working folder, nor one beside the program at " +
+                    std::string(beside_path.begin(), beside_path.end()))
+          << "the message names the place beside the program";
+    } else {
+      EXPECT_EQ(at.missing_note(), "") << "nothing to add when an archive was found";
+    }
+    for (const fs::path& folder : {work, program_dir}) {
+      std::size_t entries = 0;
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) {
+        ++entries;
+      }
+      const Entry there = folder == work ? c.in_work : c.beside_program;
+      EXPECT_EQ(entries, there == Entry::nothing ? 0u : 1u)
+          << "deciding makes nothing in the " << (folder == work ? "working" : "program's")
+          << " folder";
+    }
   }
 }
 

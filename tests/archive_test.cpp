@@ -1,12 +1,14 @@
 // Tests of the archive file: creation when missing, order, kinds, case-blind keys, damage and
 // files that are not archives (which must be left exactly as they were).
-#include "board/archive.h"
+#include "archive/archive.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <set>
+#include <system_error>
 
 #include "tests/test_files.h"
 
@@ -83,6 +85,53 @@ TEST(Archive, FoldersWithLettersBeyondAsciiWork) {
   const std::u8string name = fs::absolute(folder / "bad.asdb").u8string();
   EXPECT_THAT(error, HasSubstr(std::string(name.begin(), name.end()) + ": "))
       << "the message names the file in UTF-8";
+}
+
+// Folders as deep as the system takes: SQLite's own limit of 512 bytes must not be the game's.
+// Each archive is made (its journal beside it), filled, read back and named in messages by its
+// own long path; a path longer than the system takes is refused with the system's reason.
+TEST(Archive, LongPathsWorkAsFarAsTheSystemTakesThem) {
+  if (fs::path::preferred_separator == '\\') {
+    GTEST_SKIP() << "long paths are opened through the folder on POSIX systems only";
+  }
+  TempDir dir("archive_test");
+  const std::string part(200, 'd');
+  for (std::size_t wanted : {400u, 520u, 1000u, 3800u}) {
+    fs::path folder = dir.path();
+    while (folder.string().size() + part.size() + 20 < wanted) {
+      folder /= part;
+    }
+    folder /= std::string(wanted - folder.string().size() - 10, 'e');
+    ASSERT_TRUE(fs::create_directories(folder)) << "the test folder could not be made";
+    const fs::path path = folder / "res.asdb";
+    SCOPED_TRACE("a path of " + std::to_string(path.string().size()) + " bytes");
+    make_archive(path, {{RecordKind::font, "f", "font bytes"}, {RecordKind::image, "i", "png"}});
+    std::string error;
+    auto archive = Archive::open_existing(path, Access::read_only, error);
+    ASSERT_TRUE(archive) << "the archive in the long folder must open: " << error;
+    EXPECT_EQ(archive->path(), path) << "the archive knows its own long path";
+    std::vector<Record> records;
+    ASSERT_TRUE(archive->read_all(records, error)) << error;
+    ASSERT_EQ(records.size(), 2u) << "both records written there come back";
+    EXPECT_EQ(records[1].data, bytes_of("png")) << "with their bytes";
+    archive.reset();
+    EXPECT_FALSE(fs::exists(folder / "res.asdb-journal")) << "no journal is left behind";
+
+    write_bytes(folder / "bad.asdb", bytes_of("hello"));
+    EXPECT_FALSE(Archive::open_existing(folder / "bad.asdb", Access::read_write, error));
+    EXPECT_THAT(error, HasSubstr((folder / "bad.asdb").string() + ": "))
+        << "the message names the file by its own path";
+    EXPECT_THAT(error, ::testing::Not(HasSubstr("/proc/"))) << "and by no other name";
+  }
+
+  fs::path too_long = dir.path();
+  while (too_long.string().size() <= 4200) {
+    too_long /= part;
+  }
+  std::string error;
+  EXPECT_FALSE(Archive::open_for_update(too_long / "res.asdb", error));
+  EXPECT_THAT(error, HasSubstr(std::generic_category().message(ENAMETOOLONG)))
+      << "a path longer than the system takes is refused with the system's reason";
 }
 
 TEST(Archive, RecordsComeBackInArchiveOrderAndByKind) {

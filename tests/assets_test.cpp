@@ -1,6 +1,6 @@
 // Tests of the start-up load: fonts then images in archive order, lookups by key and index,
 // loads that stop at a bad record (leaving the file alone), and what the board still lacks.
-#include "board/assets.h"
+#include "archive/assets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "board/archive.h"
-#include "board/png_image.h"
+#include "archive/archive.h"
+#include "archive/png_image.h"
 #include "tests/png_craft.h"
 #include "tests/test_files.h"
 

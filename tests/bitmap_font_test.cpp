@@ -1,5 +1,5 @@
 // Tests of the bitmap font record: a round trip, and damaged records refused with a reason.
-#include "board/bitmap_font.h"
+#include "archive/bitmap_font.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

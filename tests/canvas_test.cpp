@@ -1,16 +1,18 @@
 // Canvas effects pixel by pixel, clipping, the pending clear and the text placement rule.
-#include "board/canvas.h"
-
-#include "board/pixel_ops.h"
+#include "draw/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "draw/pixel_ops.h"
+
 namespace board {
 namespace {
 
-Image solid(int w, int h, uint32_t p) { return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)}; }
+Image solid(int w, int h, uint32_t p) {
+  return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
+}
 
 std::string hex(uint32_t v) {
   char buf[16];
@@ -25,12 +27,12 @@ TEST(CanvasEffects, OnePixelCases) {
     uint32_t frame, source, colour, expected;
   };
   const Case cases[] = {
-      {"opaque copies the source, alpha and all", Effect::opaque, 0xFF102030, 0x00C0B0A0,
-       kWhite, 0x00C0B0A0},
+      {"opaque copies the source, alpha and all", Effect::opaque, 0xFF102030, 0x00C0B0A0, kWhite,
+       0x00C0B0A0},
       {"opaque writes even fully transparent pixels", Effect::opaque, 0xFFFFFFFF, 0x00000000,
        kWhite, 0x00000000},
-      {"lighten keeps the larger channel each", Effect::lighten, 0xFF20A040, 0xFF802010,
-       kWhite, 0xFF80A040},
+      {"lighten keeps the larger channel each", Effect::lighten, 0xFF20A040, 0xFF802010, kWhite,
+       0xFF80A040},
       {"lighten leaves a darker source alone", Effect::lighten, 0xFF808080, 0xFF101010, kWhite,
        0xFF808080},
       {"lighten skips alpha 0 even when bright", Effect::lighten, 0xFF000000, 0x00FFFFFF, kWhite,
@@ -38,16 +40,14 @@ TEST(CanvasEffects, OnePixelCases) {
       {"lighten writes alpha 1", Effect::lighten, 0xFF000000, 0x01FFFFFF, kWhite, 0xFFFFFFFF},
       {"alpha 255 replaces", Effect::alpha, 0xFF00FF00, 0xFF0000FF, kWhite, 0xFF0000FF},
       {"alpha 0 is skipped", Effect::alpha, 0xFF00FF00, 0x000000FF, kWhite, 0xFF00FF00},
-      {"alpha 128 mixes half and half", Effect::alpha, 0xFF000000, 0x80FFFFFF, kWhite,
-       0xBF808080},
+      {"alpha 128 mixes half and half", Effect::alpha, 0xFF000000, 0x80FFFFFF, kWhite, 0xBF808080},
       {"alpha 51 of 255 is a fifth", Effect::alpha, 0xFF0000FF, 0x33FF0000, kWhite, 0xD63300CC},
       // Rounded once: blue 36 * 63 + 2 * 192 = 2652, / 255 = 10.40 -> 10 (not 9 + 2 = 11).
-      {"a text pixel of alpha 63 over (4, 1, 2) rounds once", Effect::alpha, 0xFF020104,
-       0x3FFFFFFF, 0xFF2425FF, 0xD00A0A42},
+      {"a text pixel of alpha 63 over (4, 1, 2) rounds once", Effect::alpha, 0xFF020104, 0x3FFFFFFF,
+       0xFF2425FF, 0xD00A0A42},
       {"text colour tints a white glyph red", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0xFF2425FF,
        0xFF2425FF},
-      {"tint multiplies alpha too", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0x80FFFFFF,
-       0xBF808080},
+      {"tint multiplies alpha too", Effect::alpha, 0xFF000000, 0xFFFFFFFF, 0x80FFFFFF, 0xBF808080},
       {"a tint that brings alpha to 0 writes nothing", Effect::alpha, 0xFF00FF00, 0x01FFFFFF,
        0x7FFFFFFF, 0xFF00FF00},
       {"opaque with a tint still writes", Effect::opaque, 0xFF00FF00, 0xFFFFFFFF, 0xFF2425FF,
@@ -184,9 +184,8 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
               }
               ASSERT_EQ(hex(canvas.pixel(kX + i, kY + row)), hex(want))
                   << "pixel " << i << " of row " << row << " of a picture " << width
-                  << " wide, effect " << static_cast<uint32_t>(effect) << ", colour "
-                  << hex(colour) << ", frame " << hex(d)
-                  << (i >= width ? " (beside the picture)" : "");
+                  << " wide, effect " << static_cast<uint32_t>(effect) << ", colour " << hex(colour)
+                  << ", frame " << hex(d) << (i >= width ? " (beside the picture)" : "");
             }
           }
         }
@@ -209,7 +208,8 @@ TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
   Image frame{kSide, kSide, {}};
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      frame.pixels.push_back(0xFF000000u | uint32_t(255 - x) << 16 | uint32_t(x) << 8 | uint32_t(y));
+      frame.pixels.push_back(0xFF000000u | uint32_t(255 - x) << 16 | uint32_t(x) << 8 |
+                             uint32_t(y));
     }
   }
   Canvas canvas;
@@ -218,7 +218,8 @@ TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
   for (uint32_t a = 1; a <= 255; ++a) {
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
-        src.pixels[size_t(y * kSide + x)] = a << 24 | uint32_t(y) << 16 | uint32_t(255 - y) << 8 | uint32_t(x);
+        src.pixels[size_t(y * kSide + x)] =
+            a << 24 | uint32_t(y) << 16 | uint32_t(255 - y) << 8 | uint32_t(x);
       }
     }
     canvas.draw(frame, 0, 0, Effect::opaque);
@@ -235,7 +236,8 @@ TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
         // Compared as numbers first: formatting sixteen million pixels would take seconds.
         if (canvas.pixel(x, y) != want) {
           FAIL() << "source " << hex(s) << " over " << hex(d) << " gives "
-                 << hex(canvas.pixel(x, y)) << ", not " << hex(want) << ": the canvas must round once";
+                 << hex(canvas.pixel(x, y)) << ", not " << hex(want)
+                 << ": the canvas must round once";
         }
         if (pixel::apply_alpha(s, d) != want) {
           FAIL() << "source " << hex(s) << " over " << hex(d) << " gives "

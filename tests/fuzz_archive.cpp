@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "board/assets.h"
-#include "board/bitmap_font.h"
-#include "board/png_image.h"
+#include "archive/assets.h"
+#include "archive/bitmap_font.h"
+#include "archive/png_image.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tests of PNG decoding and encoding: channel order, straight alpha, refusals with reasons.
-#include "board/png_image.h"
+#include "archive/png_image.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "board/present.h"
 
 namespace board {
 namespace {
@@ -57,9 +61,9 @@ SDL_Event wheel(float y, bool flipped = false, float x = 0) {
 constexpr Uint8 L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT, M = SDL_BUTTON_MIDDLE;
 
 // The form's events that a translator counting the wheel `count`'s way raises for `in`.
-std::vector<std::string> translate(const std::vector<SDL_Event>& in,
-                                   PointerTranslator::WheelCount count =
-                                       PointerTranslator::WheelCount::kByAmount) {
+std::vector<std::string> translate(
+    const std::vector<SDL_Event>& in,
+    PointerTranslator::WheelCount count = PointerTranslator::WheelCount::kByAmount) {
   Recorder r;
   PointerTranslator t(r);
   t.set_wheel_count(count);
@@ -180,12 +184,94 @@ TEST(PointerTranslation, NotchPerReportCountsReportsNotAmounts) {
 TEST(PointerTranslation, ScaledWindowMapsBackToBoardPixels) {
   Recorder r;
   PointerTranslator t(r);
-  t.set_scale(0.5, 0.5);  // the window shows the board at twice its size
+  t.set_window_size(800, 1200);  // the window shows the board at twice its size
   t.handle(motion(600, 1140));
   t.handle(button(true, R, 798, 1198));
   t.handle(motion(800, 10));
   EXPECT_EQ(r.calls, (std::vector<std::string>{"move 300,570", "down 399,599"}))
       << "positions must come back in board pixels, and the client area is the board";
+}
+
+// At every scale Windows offers, the pointer over any window pixel comes back as the board
+// pixel the scaled frame shows there: a frame whose every pixel holds its own position is
+// scaled into the window as the game presents it, and a move to each window pixel of whole
+// rows and columns must name the pixel shown under it.
+TEST(PointerTranslation, EveryWindowPixelMapsToTheBoardPixelShownThere) {
+  constexpr int kW = 400, kH = 600;
+  std::vector<uint32_t> frame(kW * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      frame[static_cast<std::size_t>(y * kW + x)] = static_cast<uint32_t>(y << 16 | x);
+    }
+  }
+  for (const int dpi : {96, 120, 144, 168, 192, 216}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const int w = kW * dpi / 96, h = kH * dpi / 96;
+    std::vector<uint32_t> shown;
+    scale_frame(frame.data(), kW, kH, w, h, shown);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        << "the scaled frame fills the window";
+    Recorder r;
+    PointerTranslator t(r);
+    t.set_window_size(w, h);
+    int misses = 0;
+    std::string first_miss;
+    auto check = [&](int x, int y) {
+      r.calls.clear();
+      t.handle(motion(x, y));
+      const uint32_t p = shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)];
+      const std::string want = "move " + std::to_string(p & 0xFFFF) + "," + std::to_string(p >> 16);
+      const std::string got = r.calls.empty() ? "nothing" : r.calls.front();
+      if (got != want && misses++ == 0) {
+        first_miss = "window pixel (" + std::to_string(x) + "," + std::to_string(y) +
+                     ") shows board pixel " + want.substr(5) + " but the pointer maps to " + got;
+      }
+    };
+    for (const int y : {0, 1, h / 3, h / 2, h - 2, h - 1}) {
+      for (int x = 0; x < w; ++x) {
+        check(x, y);
+      }
+    }
+    for (const int x : {0, 1, w / 3, w / 2, w - 2, w - 1}) {
+      for (int y = 0; y < h; ++y) {
+        check(x, y);
+      }
+    }
+    EXPECT_EQ(misses, 0) << first_miss;
+  }
+}
+
+// The press reported at 120 dots an inch: window pixel (431, 649) shows slot 8's first column
+// inside its bet button, board (345, 519), and must act there.
+TEST(PointerTranslation, SlotEightAt125PercentIsFoundWhereItIsShown) {
+  Recorder r;
+  PointerTranslator t(r);
+  t.set_window_size(500, 750);
+  t.handle(button(true, R, 431, 649));
+  EXPECT_EQ(r.calls, (std::vector<std::string>{"down 345,519"}))
+      << "the press must land on the board pixel drawn under the pointer";
+}
+
+// Every board pixel is drawn somewhere at scales of 100 % and more: none of the board's
+// buttons loses an edge column or row.
+TEST(FrameScaling, EveryBoardPixelIsShownAtEveryScale) {
+  for (const int dpi : {96, 120, 144, 168, 192, 216}) {
+    for (const auto& [frame_size, name] : {std::pair{400, "column"}, std::pair{600, "row"}}) {
+      const int window = frame_size * dpi / 96;
+      std::vector<int> seen(static_cast<std::size_t>(frame_size));
+      for (int at = 0; at < window; ++at) {
+        const int p = frame_pixel_at(at, window, frame_size);
+        ASSERT_TRUE(p >= 0 && p < frame_size)
+            << dpi << " dpi: window " << name << " " << at << " maps off the board to " << p;
+        ++seen[static_cast<std::size_t>(p)];
+      }
+      for (int p = 0; p < frame_size; ++p) {
+        EXPECT_GE(seen[static_cast<std::size_t>(p)], 1)
+            << dpi << " dpi: board " << name << " " << p << " is never shown";
+      }
+    }
+  }
 }
 
 }  // namespace

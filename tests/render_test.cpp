@@ -1,12 +1,8 @@
 // The board drawing on composed frames: meters, bets, lamp and indicator positions, lit buttons
 // at the region bounds. Small plain pictures make every position exact.
-#include "board/render.h"
+#include "draw/render.h"
 
 #include <gtest/gtest.h>
-
-#include "machine/state.h"
-#include "board/assets.h"
-#include "board/board_art.h"
 
 #include <map>
 #include <optional>
@@ -14,6 +10,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "archive/assets.h"
+#include "draw/board_art.h"
+#include "machine/state.h"
 
 namespace board {
 namespace {
@@ -26,7 +26,9 @@ constexpr uint32_t kStart = 0xFF0000A0;
 constexpr uint32_t kBig = 0xFF00A000;
 constexpr uint32_t kSmall = 0xFFA00000;
 
-Image solid(int w, int h, uint32_t p) { return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)}; }
+Image solid(int w, int h, uint32_t p) {
+  return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
+}
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -158,9 +160,11 @@ TEST_F(RenderTest, LitButtonsFollowTheStrictRegionBounds) {
     s_.mouse_y = c.y;
     canvas_.clear(0);
     AsphyreDevice1Render(canvas_, art_, s_);
-    EXPECT_EQ(canvas_.pixel(265, 555), c.start) << "start light with pointer at " << c.x << "," << c.y;
+    EXPECT_EQ(canvas_.pixel(265, 555), c.start)
+        << "start light with pointer at " << c.x << "," << c.y;
     EXPECT_EQ(canvas_.pixel(24, 559), c.big) << "big light with pointer at " << c.x << "," << c.y;
-    EXPECT_EQ(canvas_.pixel(89, 559), c.small) << "small light with pointer at " << c.x << "," << c.y;
+    EXPECT_EQ(canvas_.pixel(89, 559), c.small)
+        << "small light with pointer at " << c.x << "," << c.y;
   }
 }
 

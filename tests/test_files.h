@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "board/paths.h"
+#include "archive/paths.h"
 
 // The few things the tests need of the system that POSIX and Windows spell differently:
 //   process_id()                     this process's id, for unique scratch names

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <vector>
 
-#include "board/archive.h"
-#include "board/assets.h"
-#include "board/bitmap_font.h"
-#include "board/png_image.h"
+#include "archive/archive.h"
+#include "archive/assets.h"
+#include "archive/bitmap_font.h"
+#include "archive/png_image.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "board/assets.h"
-#include "board/board_art.h"
-#include "board/canvas.h"
-#include "board/png_image.h"
-#include "board/render.h"
+#include "archive/assets.h"
+#include "archive/png_image.h"
+#include "draw/board_art.h"
+#include "draw/canvas.h"
+#include "draw/render.h"
 #include "machine/state.h"
 
 namespace {

@@ -240,6 +240,132 @@ void expand(const LineReader& at, const std::vector<std::string>& tokens,
   }
 }
 
+// What the directives of one recipe share while it is read.
+struct Reading {
+  Recipe recipe;
+  std::map<std::string, std::vector<std::string>> defs;
+  bool have_tempo = false;
+};
+
+using Words = std::vector<std::string>;
+
+// One directive: its word, how many values it takes (a range; `most` < 0 for any number), and
+// what it does with them. Its values are words[1] on; the count is checked before `apply`.
+struct Directive {
+  std::string_view word;
+  int least;
+  int most;
+  const char* shape;  // what the values are, for the message when their count is wrong
+  void (*apply)(const LineReader& at, const Words& words, Reading& in);
+};
+
+void set_samples(const LineReader& at, const Words& words, Reading& in) {
+  in.recipe.samples = static_cast<long>(at.number_in(words[1], "samples", 1, kMaxSamples));
+  if (static_cast<double>(in.recipe.samples) != at.number(words[1], "samples")) {
+    at.fail("samples must be a whole number");
+  }
+}
+
+void set_tempo(const LineReader& at, const Words& words, Reading& in) {
+  if (words.size() == 3 && words[1] == "fit") {
+    in.recipe.fit_tail = at.number_in(words[2], "tempo fit tail", 0.0, 600.0);
+  } else if (words.size() == 2) {
+    in.recipe.tempo = at.number_in(words[1], "tempo", 1.0, 2000.0);
+  } else {
+    at.fail("'tempo' takes 1 value(s)");
+  }
+  in.have_tempo = true;
+}
+
+void set_peak(const LineReader& at, const Words& words, Reading& in) {
+  in.recipe.peak = at.number_in(words[1], "peak", 0.01, 0.99);
+}
+
+void set_fade_in(const LineReader& at, const Words& words, Reading& in) {
+  in.recipe.fade_in = at.number_in(words[1], words[0], kMinFade, 600.0);
+}
+
+void set_fade_out(const LineReader& at, const Words& words, Reading& in) {
+  in.recipe.fade_out = at.number_in(words[1], words[0], kMinFade, 600.0);
+}
+
+void set_lowpass(const LineReader& at, const Words& words, Reading& in) {
+  in.recipe.lowpass = at.number_in(words[1], "lowpass", 20.0, kRate / 2.0);
+}
+
+void define(const LineReader&, const Words& words, Reading& in) {
+  in.defs[words[1]] = note_tokens(Words(words.begin() + 2, words.end()));
+}
+
+void declare_voice(const LineReader& at, const Words& words, Reading& in) {
+  for (const Voice& x : in.recipe.voices) {
+    if (x.name == words[1]) {
+      at.fail("voice '" + words[1] + "' is declared twice");
+    }
+  }
+  Voice v;
+  v.name = words[1];
+  v.wave = wave_named(at, words[2]);
+  for (size_t i = 3; i < words.size(); ++i) {
+    auto eq = words[i].find('=');
+    if (eq == std::string::npos) {
+      at.fail("'" + words[i] + "' should be key=value");
+    }
+    set_voice_key(at, v, std::string_view(words[i]).substr(0, eq),
+                  std::string_view(words[i]).substr(eq + 1));
+  }
+  in.recipe.voices.push_back(std::move(v));
+}
+
+// "tempo" checks its own values: one number, or "fit" and one.
+const Directive kDirectives[] = {
+    {"samples", 1, 1, nullptr, set_samples},
+    {"tempo", 1, 2, nullptr, set_tempo},
+    {"peak", 1, 1, nullptr, set_peak},
+    {"fade_in", 1, 1, nullptr, set_fade_in},
+    {"fade_out", 1, 1, nullptr, set_fade_out},
+    {"lowpass", 1, 1, nullptr, set_lowpass},
+    {"def", 2, -1, "a name and some tokens", define},
+    {"voice", 2, -1, "a name and a waveform", declare_voice},
+};
+
+// "NAME: tokens...": notes appended to a declared voice.
+void add_notes(const LineReader& at, const Words& words, Reading& in) {
+  const std::string name = words[0].substr(0, words[0].size() - 1);
+  auto v = std::find_if(in.recipe.voices.begin(), in.recipe.voices.end(),
+                        [&](const Voice& x) { return x.name == name; });
+  if (v == in.recipe.voices.end()) {
+    at.fail("notes for voice '" + name + "', which no 'voice' line has declared");
+  }
+  std::vector<std::string> flat;
+  expand(at, note_tokens(Words(words.begin() + 1, words.end())), in.defs, 0, flat);
+  double last_beats = 1.0;
+  for (const std::string& token : flat) {
+    v->notes.push_back(parse_note(at, token, last_beats));
+  }
+}
+
+void apply_line(const LineReader& at, const Words& words, Reading& in) {
+  const std::string& head = words[0];
+  if (head.size() > 1 && head.back() == ':') {
+    add_notes(at, words, in);
+    return;
+  }
+  for (const Directive& d : kDirectives) {
+    if (d.word != head) {
+      continue;
+    }
+    const int values = static_cast<int>(words.size()) - 1;
+    if (values < d.least || (d.most >= 0 && values > d.most)) {
+      at.fail(d.shape ? "'" + head + "' needs " + d.shape
+                      : "'" + head + "' takes " + std::to_string(d.least) + " value(s)");
+    }
+    d.apply(at, words, in);
+    return;
+  }
+  at.fail("unknown directive '" + head + "'");
+}
+
 }  // namespace
 
 Recipe read_recipe(const std::filesystem::path& path) {
@@ -247,10 +373,9 @@ Recipe read_recipe(const std::filesystem::path& path) {
   if (!in) {
     throw RecipeError(path.string() + ": cannot open the recipe");
   }
-  Recipe r;
+  Reading reading;
+  Recipe& r = reading.recipe;
   r.name = path.stem().string();
-  std::map<std::string, std::vector<std::string>> defs;
-  bool have_tempo = false;
   std::string line;
   int next_number = 1;
   while (std::getline(in, line)) {
@@ -271,88 +396,15 @@ Recipe read_recipe(const std::filesystem::path& path) {
       ++next_number;
       line += " " + more;
     }
-    auto words = split(line);
-    if (words.empty()) {
-      continue;
-    }
-    const std::string& head = words[0];
-    auto need = [&](size_t count) {
-      if (words.size() != count) {
-        at.fail("'" + head + "' takes " + std::to_string(count - 1) + " value(s)");
-      }
-    };
-    if (head.size() > 1 && head.back() == ':') {
-      std::string name = head.substr(0, head.size() - 1);
-      auto v = std::find_if(r.voices.begin(), r.voices.end(),
-                            [&](const Voice& x) { return x.name == name; });
-      if (v == r.voices.end()) {
-        at.fail("notes for voice '" + name + "', which no 'voice' line has declared");
-      }
-      std::vector<std::string> flat;
-      expand(at, note_tokens(std::vector<std::string>(words.begin() + 1, words.end())), defs, 0,
-             flat);
-      double last_beats = 1.0;
-      for (const std::string& token : flat) {
-        v->notes.push_back(parse_note(at, token, last_beats));
-      }
-    } else if (head == "samples") {
-      need(2);
-      r.samples = static_cast<long>(at.number_in(words[1], "samples", 1, kMaxSamples));
-      if (static_cast<double>(r.samples) != at.number(words[1], "samples")) {
-        at.fail("samples must be a whole number");
-      }
-    } else if (head == "tempo") {
-      if (words.size() == 3 && words[1] == "fit") {
-        r.fit_tail = at.number_in(words[2], "tempo fit tail", 0.0, 600.0);
-      } else {
-        need(2);
-        r.tempo = at.number_in(words[1], "tempo", 1.0, 2000.0);
-      }
-      have_tempo = true;
-    } else if (head == "peak") {
-      need(2);
-      r.peak = at.number_in(words[1], "peak", 0.01, 0.99);
-    } else if (head == "fade_in" || head == "fade_out") {
-      need(2);
-      double seconds = at.number_in(words[1], head, kMinFade, 600.0);
-      (head == "fade_in" ? r.fade_in : r.fade_out) = seconds;
-    } else if (head == "lowpass") {
-      need(2);
-      r.lowpass = at.number_in(words[1], "lowpass", 20.0, kRate / 2.0);
-    } else if (head == "def") {
-      if (words.size() < 3) {
-        at.fail("'def' needs a name and some tokens");
-      }
-      defs[words[1]] = note_tokens(std::vector<std::string>(words.begin() + 2, words.end()));
-    } else if (head == "voice") {
-      if (words.size() < 3) {
-        at.fail("'voice' needs a name and a waveform");
-      }
-      for (const Voice& x : r.voices) {
-        if (x.name == words[1]) {
-          at.fail("voice '" + words[1] + "' is declared twice");
-        }
-      }
-      Voice v;
-      v.name = words[1];
-      v.wave = wave_named(at, words[2]);
-      for (size_t i = 3; i < words.size(); ++i) {
-        auto eq = words[i].find('=');
-        if (eq == std::string::npos) {
-          at.fail("'" + words[i] + "' should be key=value");
-        }
-        set_voice_key(at, v, std::string_view(words[i]).substr(0, eq),
-                      std::string_view(words[i]).substr(eq + 1));
-      }
-      r.voices.push_back(std::move(v));
-    } else {
-      at.fail("unknown directive '" + head + "'");
+    const auto words = split(line);
+    if (!words.empty()) {
+      apply_line(at, words, reading);
     }
   }
   if (r.samples == 0) {
     throw RecipeError(path.string() + ": no 'samples' line");
   }
-  if (!have_tempo) {
+  if (!reading.have_tempo) {
     throw RecipeError(path.string() + ": no 'tempo' line");
   }
   if (r.voices.empty()) {

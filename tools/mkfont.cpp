@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "board/bitmap_font.h"
+#include "archive/bitmap_font.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# input: cmake/mingw-w64-x86_64.toolchain.cmake
+# input: cmake/platforms/mingw-w64-x86_64.toolchain.cmake
 # SDL2, SQLite, libpng and zlib as static libraries for 64-bit Windows (mingw-w64, posix
 # threads), from the unpacked Debian sources, into $PREFIX with pkg-config files and the
 # licence texts. Run by scripts/deps.sh, which sets PREFIX, WORKDIR and SRC_*.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-toolchain=$root/cmake/mingw-w64-x86_64.toolchain.cmake
+toolchain=$root/cmake/platforms/mingw-w64-x86_64.toolchain.cmake
 host=x86_64-w64-mingw32
 jobs=${FM_DEPS_JOBS:-2}
 mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/include" "$PREFIX/licenses"

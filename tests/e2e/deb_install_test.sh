@@ -2,7 +2,8 @@
 # The Debian package as a player meets it: apt-get installs it (pulling in nothing unexpected),
 # the game starts from its menu entry and from a terminal in a fresh empty folder as an
 # ordinary user, shows the board and leaves the folder empty; a folder holding an archive of
-# its own plays with that one; man finds the page; a purge leaves no file of the package.
+# its own plays with that one; it writes nothing into a fresh home or runtime folder; man finds
+# the page; a purge leaves no file of the package.
 #
 #   bash tests/e2e/deb_install_test.sh BUILD DEB
 #
@@ -98,8 +99,17 @@ read -ra words <<<"$(desktop_exec "$entry")"
 [ "${words[*]}" = "$game" ] || fail "the menu entry runs '${words[*]}', not $game"
 play_installed "started from the menu" "$(user_folder menu)" "$WORK/start.png" "${USER_ENV[@]}" \
   -- "${AS_USER[@]}" "${words[@]}"
+# A fresh account's home and runtime folders: the game itself writes into neither (with the
+# sound off: the sound server's own folders there are not the game's, docs/DECISIONS.md).
+home=$(user_folder home)
+runtime=$(user_folder runtime)
+chmod 700 "$runtime"
 play_installed "started from a terminal" "$(user_folder terminal)" "$WORK/start.png" \
-  "${USER_ENV[@]}" -- "${AS_USER[@]}" fruit-machine
+  "${USER_ENV[@]}" HOME="$home" XDG_RUNTIME_DIR="$runtime" -- "${AS_USER[@]}" fruit-machine
+for d in "$home" "$runtime"; do
+  written=$(find "$d" -mindepth 1 | head -n 20)
+  [ -z "$written" ] || fail "the game wrote into the fresh $(basename "$d") folder: $written"
+done
 
 # A folder with an archive of its own, whose board is blue: that one is drawn.
 convert -size 400x600 "xc:#0000ff" "png24:$WORK/blue.png"

@@ -50,7 +50,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts Xvfb on a free display number and exports DISPLAY; XVFB_PID is its process. The
-# screen is 1024 x 768 with the depth $1 (default 24); further arguments go to Xvfb.
+# screen is 1024 x 768 (or SCREEN_SIZE, such as 800x600) with the depth $1 (default 24); further
+# arguments go to Xvfb.
 start_display() {
   local depth=${1:-24}
   [ $# -gt 0 ] && shift
@@ -62,7 +63,8 @@ start_display() {
   local fd_file
   fd_file=$(mktemp "$WORK/displayfd.XXXXXX")
   exec 9>"$fd_file"
-  Xvfb -displayfd 9 -screen 0 "$((1024 * SCALE))x$((768 * SCALE))x$depth" -nolisten tcp "$@" \
+  Xvfb -displayfd 9 -screen 0 "${SCREEN_SIZE:-$((1024 * SCALE))x$((768 * SCALE))}x$depth" \
+    -nolisten tcp "$@" \
     >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   XVFB_PIDS+=("$XVFB_PID")

@@ -3,9 +3,11 @@
 #
 #   bash tests/e2e/under_wine.sh SCRIPT WINDOWS_BUILD NATIVE_BUILD [LOGPIXELS] [ARGS...]
 #
-# SCRIPT (window_test, bad_input_test, ..., or a path such as bench/figures_wine.sh) gets the
-# Windows build folder (res.asdb, cues/) and ARGS, and starts the game through Wine in a fresh
-# prefix of its own, with Mono's and Gecko's
+# SCRIPT (window_test, bad_input_display_test, ..., or a path such as bench/figures_wine.sh) gets
+# the Windows build folder (res.asdb, cues/) and ARGS; a node test file (*.test.js, such as
+# tests/e2e/bad_input/headless.test.js) runs under node's test runner with FM_BUILD set to that
+# folder and ARGS before it (--test-name-pattern=... picks cases). Either starts the game through
+# Wine in a fresh prefix of its own, with Mono's and Gecko's
 # installers and Wine's ALSA driver switched off; board-frame, asdb and mkfont come from the
 # native build. LOGPIXELS (default 96) is the display's dots per inch set in that prefix.
 set -euo pipefail
@@ -15,7 +17,7 @@ build=$(cd "$2" && pwd)
 native=$(cd "$3" && pwd)
 dpi=${4:-96}
 shift $(($# < 4 ? $# : 4))
-command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/setup.sh)" >&2; exit 1; }
+command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/setup.sh windows)" >&2; exit 1; }
 
 WINEPREFIX=$(mktemp -d)/prefix
 export WINEPREFIX
@@ -33,7 +35,9 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winealsa.drv="
 
 echo "under Wine $(wine --version), prefix $WINEPREFIX, LogPixels $dpi"
 export GAME_CMD="wine $build/fruit-machine.exe" TOOLS=$native GAME_OS=windows GAME_DPI=$dpi
-if [ -f "$script" ]; then
+if [[ $script == *.test.js ]]; then
+  FM_BUILD=$build node --test --test-reporter=spec "$@" "$script"
+elif [ -f "$script" ]; then
   bash "$script" "$build" "$@"
 else
   bash "$here/$script.sh" "$build" "$@"

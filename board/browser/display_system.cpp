@@ -1,0 +1,14 @@
+// The page: the canvas is the display; nothing to add.
+#include "board/display_system.h"
+
+namespace board {
+
+void choose_video_drivers() {}
+
+std::string why_no_display() {
+  return "";
+}
+
+void watch_display() {}
+
+}  // namespace board

@@ -1,0 +1,171 @@
+// The browser's loop: a page must never block, so the game's step runs from callbacks. Each
+// step is followed by a timeout for the deadline it returns; an input event wakes a step at once.
+// Between the two the main thread is idle.
+#include "board/loop.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include "board/page_input.h"
+#include "board/wheel_notches.h"
+
+namespace board {
+namespace {
+
+// setTimeout keeps whole milliseconds and may come a little late, so the timeout is set this
+// much early and the rest is waited out on the clock.
+constexpr int64_t kEarlyUs = 2000;
+
+Game* game = nullptr;
+long timeout_id = 0;             // the pending emscripten timeout, 0 when none
+int64_t deadline = 0;            // what the pending timeout or the posted wake is for
+bool wake_posted = false;        // a step is already on its way through the message channel
+bool wake_for_deadline = false;  // ... and the deadline is less than kEarlyUs away
+
+void run_step();
+
+// A message to ourselves: runs as soon as the page's current task has ended, without the
+// clamping that nested zero-length timeouts get.
+// clang-format off
+EM_JS(void, post_wake, (), {
+  if (!Module.fmWake) {
+    Module.fmWake = new MessageChannel();
+    Module.fmWake.port1.onmessage = function() { _fm_browser_wake(); };
+  }
+  Module.fmWake.port2.postMessage(0);
+});
+// clang-format on
+
+void wait_out(int64_t until_us) {
+  while (loop_now_us() < until_us) {
+  }
+}
+
+void on_timeout(void*) {
+  timeout_id = 0;
+  wait_out(deadline);
+  run_step();
+}
+
+void post_wake_once() {
+  if (!wake_posted) {
+    wake_posted = true;
+    post_wake();
+  }
+}
+
+void schedule(std::optional<int64_t> wake) {
+  wake_for_deadline = false;
+  if (timeout_id != 0) {
+    emscripten_clear_timeout(timeout_id);
+    timeout_id = 0;
+  }
+  if (!wake) {
+    return;  // only an input event brings the next step
+  }
+  deadline = *wake;
+  const int64_t early = *wake - loop_now_us() - kEarlyUs;
+  if (early <= 0) {
+    wake_for_deadline = true;
+    post_wake_once();
+    return;
+  }
+  timeout_id = emscripten_set_timeout(on_timeout, double(early) / 1000.0, nullptr);
+}
+
+void run_step() {
+  if (game == nullptr) {
+    return;
+  }
+  schedule(game->step());
+  if (!game->running()) {
+    schedule(std::nullopt);
+  }
+}
+
+// Called inside SDL's own DOM event handlers as each event is queued, before its step.
+int SDLCALL on_event(void*, SDL_Event* e) {
+  // SDL queues a marker of its own on every poll; it is no input.
+  if (e->type == SDL_POLLSENTINEL) {
+    return 1;
+  }
+  // The browser lets the sound start with the first press of a button, a key or a finger on
+  // the page (SDL's audio resumes on it); from that press on, cues are played.
+  PageInputEvent p;
+  if (e->type == SDL_KEYDOWN || (read_page_input(*e, p) && (p.kind == PageInput::kTouchDown ||
+                                                            p.kind == PageInput::kMouseDown))) {
+    game->hold_sound(false);
+  }
+  wake_for_deadline = false;  // an event is stepped at once
+  post_wake_once();
+  return 1;
+}
+
+WheelNotches wheel_notches;
+
+}  // namespace
+
+// The page's wheel reports (board/browser/input.js): the vertical amount, positive towards the
+// player, in the units of `mode` (WheelEvent.deltaMode).
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
+  if (const int notches = wheel_notches.feed(delta_y, mode); notches != 0) {
+    push_page_input(PageInput::kWheel, notches, 0, 0);
+  }
+}
+
+// The page's touches: `kind` 1 down, 2 move, 3 up (as PageInput), at board pixel (x, y) and CSS
+// pixel height `css_y`.
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int x, int y, double css_y) {
+  if (kind >= 1 && kind <= 3) {
+    push_page_input(static_cast<PageInput>(kind), x, y, css_y);
+  }
+}
+
+// The page's mouse: `kind` 5 move, 6 press, 7 release (as PageInput) at board pixel (x, y);
+// `button` is the DOM's (0 left, 1 middle, 2 right, others none of the board's), `clicks` the
+// press's place in a series of clicks (MouseEvent.detail).
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_mouse(int kind, int x, int y, int button,
+                                                      int clicks) {
+  static constexpr int kSdlButton[] = {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
+  const int sdl_button = button >= 0 && button <= 2 ? kSdlButton[button] : SDL_BUTTON_X1;
+  if (kind >= 5 && kind <= 7) {
+    push_page_mouse(static_cast<PageInput>(kind), x, y, sdl_button, clicks);
+  }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wake() {
+  wake_posted = false;
+  if (wake_for_deadline) {
+    wait_out(deadline);
+  }
+  run_step();
+}
+
+int run_game() {
+  static Game the_game;  // lives as long as the page
+  game = &the_game;
+  the_game.hold_sound(true);
+  // Keys reach the game only on the focused canvas, so that the page's other keys stay the
+  // browser's (board/browser/input.js passes on all but the board's own). The mouse, touches
+  // and the wheel come through input.js, which maps and counts them its own way: SDL leaves
+  // them alone.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (!the_game.start()) {
+    return 1;
+  }
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERUP, SDL_IGNORE);
+  SDL_AddEventWatch(on_event, nullptr);
+  run_step();
+  // main returns; the runtime stays for the callbacks.
+  return 0;
+}
+
+}  // namespace board

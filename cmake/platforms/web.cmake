@@ -1,0 +1,146 @@
+# The browser build: every build option of that target in one place. Configured with Debian's
+# emscripten (emcmake), included by the top CMakeLists.txt when the target is the browser:
+#
+#   emcmake cmake -S . -B build-web -DFM_DEPS_PREFIX=$(bash scripts/deps.sh web) \
+#     -DFM_NATIVE_TOOLS=build/fm-native-tools.cmake
+#
+# Out comes <build>/web/: index.html with its loader.js, fruit-machine.js, .wasm, .data (the
+# artwork archive, preloaded as res.asdb in the working folder), .cues (the cues, fetched after
+# the first frame), the manifest with its two icons and the service worker sw.js: a folder of
+# static files any web server can host. <build>/web-sizes.md is the table of their sizes.
+# The unit tests that apply run under node through ctest.
+
+set(FM_PLATFORM posix)
+set(FM_SHELL browser)
+set(FM_TARGETS ${FM_PLATFORM} ${FM_SHELL})
+
+set(FM_DEPS_PREFIX "" CACHE PATH "The browser's libraries: the prefix printed by scripts/deps.sh web")
+if(NOT EXISTS "${FM_DEPS_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "The browser build needs its libraries: -DFM_DEPS_PREFIX=$(bash scripts/deps.sh web)")
+endif()
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH; the compiler checks and the
+# build both run it.
+if(NOT DEFINED ENV{NODE_PATH})
+  set(ENV{NODE_PATH} /usr/share/nodejs)
+endif()
+
+# The code reports failing handlers through exceptions; emscripten leaves them off by default.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# Libraries: SDL2 by its CMake package, SQLite and libpng by pkg-config, all from the prefix.
+list(APPEND CMAKE_FIND_ROOT_PATH ${FM_DEPS_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${FM_DEPS_PREFIX})
+set(ENV{PKG_CONFIG_LIBDIR} ${FM_DEPS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig REQUIRED)
+# Ours, not the SDL2 package of emscripten's own sysroot (its port downloads at build time).
+find_package(SDL2 REQUIRED CONFIG PATHS ${FM_DEPS_PREFIX}/lib/cmake/SDL2 NO_DEFAULT_PATH)
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 INTERFACE IMPORTED)
+  target_link_libraries(SDL2::SDL2 INTERFACE SDL2::SDL2-static)
+endif()
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+target_link_libraries(PkgConfig::PNG INTERFACE ${FM_DEPS_PREFIX}/lib/libz.a)
+
+# Unit tests and test discovery run under node; its built-in fetch breaks this emscripten's
+# loader there. (emcmake's own emulator flag is refused by Debian's node.)
+find_program(FM_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_NODE} --no-experimental-fetch)
+
+# The target folders posix/ and browser/ need no library beyond their module's.
+function(fm_platform_module name)
+endfunction()
+
+# The page. SDL's audio needs two library functions that emcc leaves out by default; a response
+# file keeps their "$" away from the shells between here and emcc. The cues are not linked in:
+# the page fetches them after its first frame (fruit-machine.cues, sound/browser/cue_table.cpp).
+set(FM_WEB_DIR ${PROJECT_BINARY_DIR}/web)
+function(fm_platform_program target)
+  file(WRITE ${PROJECT_BINARY_DIR}/web_library_funcs.txt "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
+    SUFFIX .js
+    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_funcs.txt
+    "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
+  set(FM_VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/board/browser/index.html ${FM_WEB_DIR}/index.html @ONLY)
+  # The page's own scripts: the board's size and place, and its input.
+  foreach(script layout.js input.js)
+    configure_file(${PROJECT_SOURCE_DIR}/board/browser/${script} ${FM_WEB_DIR}/${script} COPYONLY)
+  endforeach()
+
+  # The installable page: the icon at the two sizes its manifest names, rendered like the
+  # desktop's; then, after each link, the files that depend on the program (cmake/web_page.cmake:
+  # the cue file, the loader with the byte counts, the service worker with the version, the
+  # manifest, and the size table web-sizes.md).
+  set(page ${PROJECT_SOURCE_DIR}/board/browser)
+  set(icons)
+  foreach(size 192 512)
+    add_custom_command(
+      OUTPUT ${FM_WEB_DIR}/icon-${size}.png
+      COMMAND mkart ${PROJECT_SOURCE_DIR}/assets/icon.svg ${FM_WEB_DIR}/icon-${size}.png ${size}
+      DEPENDS mkart ${PROJECT_SOURCE_DIR}/assets/icon.svg
+      COMMENT "Rendering the page's icon at ${size} pixels"
+      VERBATIM)
+    list(APPEND icons ${FM_WEB_DIR}/icon-${size}.png)
+  endforeach()
+  set(cues ${PROJECT_BINARY_DIR}/fruit-machine.cues)  # assets/cues.cmake's cue_pack
+  add_custom_command(
+    OUTPUT ${FM_WEB_DIR}/loader.js ${FM_WEB_DIR}/sw.js ${FM_WEB_DIR}/fruit-machine.cues
+           ${FM_WEB_DIR}/manifest.webmanifest ${PROJECT_BINARY_DIR}/web-sizes.md
+    COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${FM_WEB_DIR} -DPAGE_SOURCES=${page} -DCUES=${cues}
+            -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    DEPENDS ${target} ${cues} ${icons} ${FM_WEB_DIR}/index.html ${page}/loader.js ${page}/sw.js
+            ${page}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    COMMENT "Writing the page's loader, service worker and size table"
+    VERBATIM)
+  add_custom_target(web_page ALL DEPENDS ${FM_WEB_DIR}/sw.js ${icons})
+  add_dependencies(web_page cue_pack)
+endfunction()
+
+# Unit tests under node: the modules that do not need a window, with the real file system.
+# Debian's GoogleTest sources, built for this target (they define the GTest:: names).
+add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set(FM_TEST_LINK_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+# The page in headless chromium (tests/web/, puppeteer-core from tests/web/package-lock.json:
+# `npm ci` there first). The native build beside the imported tools gives fruit-sim.
+macro(fm_platform_tests)
+  get_filename_component(FM_NATIVE_BUILD_DIR ${FM_NATIVE_TOOLS} DIRECTORY)
+  add_test(NAME browser_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/game.test.js)
+  set_tests_properties(browser_test PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR};FM_BOARD_FRAME=$<TARGET_FILE:board-frame>;FM_ARCHIVE=${PROJECT_BINARY_DIR}/res.asdb;FM_SIM=${FM_NATIVE_BUILD_DIR}/fruit-sim")
+  # Screens, touch, wheels, keys and screen readers.
+  add_test(NAME browser_devices_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/devices.test.js)
+  set_tests_properties(browser_devices_test PROPERTIES TIMEOUT 900 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR};FM_SOURCE_DIR=${PROJECT_SOURCE_DIR};FM_SIM=${FM_NATIVE_BUILD_DIR}/fruit-sim")
+  # Firefox ESR through WebDriver BiDi.
+  add_test(NAME browser_firefox_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/firefox.test.js)
+  set_tests_properties(browser_firefox_test PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR}")
+  # Loading: progress, the cues after the board, named fetch errors, a clean console, the
+  # manifest and the service worker, the offline reload.
+  add_test(NAME browser_loading_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/loading.test.js)
+  set_tests_properties(browser_loading_test PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR};FM_CUE_DIR=${PROJECT_BINARY_DIR}/cues")
+  # The cue tests check the cues as the page gets them: its cue file, arrived before the first
+  # test; the arrival itself has a test of its own.
+  target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/browser/cues_arrived.cpp)
+  add_dependencies(cues_test cue_pack)
+  fm_test(cue_arrival_test fm_sound)
+  add_dependencies(cue_arrival_test cue_pack)
+endmacro()
+
+# The web folder and its zip are packed by scripts/release/web.sh.
+macro(fm_platform_release)
+endmacro()

@@ -1,0 +1,78 @@
+// Sound cues requested by name, and the SDL audio device that plays them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "sound/cue_voice.h"
+
+namespace board {
+
+// Where play_cue requests go. Returns at once; never reports a failure.
+class CueSink {
+ public:
+  virtual ~CueSink() = default;
+  virtual void play(std::string_view name) = 0;
+};
+
+// Plays the built-in cues on the default audio device, one at a time. Without a usable device
+// it says so once on stderr and every play does nothing; the game goes on silently.
+//
+// Buffers are short (256 samples, 5.8 ms), so that a cue starts sounding within that time of
+// its request, before the next request, 10 ms later at the fastest, can cut it off. After a
+// second of silence the audio thread sleeps until the next request, which wakes it at once: a
+// quiet game wakes nothing.
+class SdlSound : public CueSink {
+ public:
+  SdlSound();
+  ~SdlSound() override;
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  // Cuts off the cue sounding and starts `name` (or the default beep for an unknown name) from
+  // its beginning.
+  void play(std::string_view name) override;
+
+  bool has_device() const { return device_ != 0; }
+
+  // SDL's word that output device `which` has stopped (unplugged, or its writes fail): for ours,
+  // says once that sound stopped and closes it; the game goes on silently.
+  void device_removed(uint32_t which);
+
+  // Called on the audio thread when a requested cue's first samples go to the device, with its
+  // name and the microseconds from its request: for the trace.
+  std::function<void(const std::string& name, int64_t latency_us)> on_first_sample;
+
+  // Fills one buffer; the audio thread's work.
+  void fill(uint8_t* out, int len);
+
+ private:
+  void close_device();
+
+  uint32_t device_ = 0;  // SDL_AudioDeviceID; 0 when there is none
+  bool audio_up_ = false;
+
+  // Shared with the audio thread; our own lock, not SDL's device lock, which the audio thread
+  // holds while it sleeps in fill().
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  CueVoice voice_;
+  uint64_t silent_samples_ = 0;  // since the last cue ended
+  bool closing_ = false;
+  bool fresh_ = false;  // a request whose first samples have not gone out yet
+  std::string fresh_name_;
+  int64_t fresh_at_us_ = 0;
+};
+
+// Where the targets differ (sound/desktop/sound.cpp, sound/browser/sound.cpp). On the desktop
+// fill() runs on SDL's audio thread and sleeps there through silence. A page has one thread, which
+// must never wait: there fill() asks the output to rest instead, and each request wakes it.
+bool audio_thread_may_wait();
+void rest_audio_output();
+void wake_audio_output();
+
+}  // namespace board
