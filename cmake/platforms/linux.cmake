@@ -42,11 +42,15 @@ macro(fm_platform_tests)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/${name}.sh ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   endforeach()
-  # Memcheck over the driver's scripts and some seconds of the game (valgrind from setup.sh).
-  add_test(NAME memcheck_test
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/memcheck_test.sh ${PROJECT_BINARY_DIR}
-                   ${PROJECT_SOURCE_DIR}/tests/fixtures)
-  set_tests_properties(memcheck_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK display)
+  # Memcheck over the driver's scripts and some seconds of the game (valgrind from setup.sh), on
+  # the plain build only: valgrind cannot run a program built with AddressSanitizer, which
+  # checks the same memory its own way.
+  if(NOT FM_SANITIZE)
+    add_test(NAME memcheck_test
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/memcheck_test.sh ${PROJECT_BINARY_DIR}
+                     ${PROJECT_SOURCE_DIR}/tests/fixtures)
+    set_tests_properties(memcheck_test PROPERTIES TIMEOUT 600 RESOURCE_LOCK display)
+  endif()
 endmacro()
 
 # The Debian package.
