@@ -57,7 +57,11 @@ std::string where(const fs::path& path) {
 // that no "?", "#" or "%" in a folder name is taken for URI syntax. A drive letter ("C:/...")
 // gets the "/" in front that SQLite's URIs want.
 std::string file_uri(const fs::path& path) {
-  const std::u8string generic = path.generic_u8string();  // "/" between names everywhere
+  // "/" between names everywhere, but for a verbatim Windows name (\\?\...), which must reach
+  // SQLite as it is: its backslashes and question mark are then escaped like any other byte.
+  const std::u8string own = path.u8string();
+  const bool verbatim = own.rfind(u8"\\\\?\\", 0) == 0;
+  const std::u8string generic = verbatim ? own : path.generic_u8string();
   const std::string name(generic.begin(), generic.end());
   std::string out = name.size() > 1 && name[1] == ':' ? "file:/" : "file:";
   for (char c : name) {

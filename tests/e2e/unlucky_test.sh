@@ -88,7 +88,9 @@ signal_during_box() {
     2>"$GAME_LOG" &
   GAME_PID=$!
   if ! find_box; then
-    case_fail "no box appeared: $(cat "$GAME_LOG")"
+    local alive=no
+    kill -0 "$GAME_PID" 2>/dev/null && alive=yes
+    case_fail "no box appeared: $(cat "$GAME_LOG") [game running: $alive; processes: $(ps -o pid=,stat=,args= --ppid "$GAME_PID" | tr '\n' ';'); windows: $(xwininfo -root -tree 2>&1 | grep -c '"')]"
     kill -KILL "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
     GAME_PID=""
@@ -349,12 +351,44 @@ tiny_screen() {
   stop_screen
 }
 
+# Windows: the zip unpacked deep in a folder whose path is longer than SQLite's Windows VFS
+# takes by default (1,040 bytes); the game, started there by its full path from another folder,
+# plays with the archive beside it and creates nothing in the folder it was started in.
+long_path_beside_program() {
+  local deep=$WORK
+  while [ ${#deep} -lt 1100 ]; do
+    deep=$deep/a-folder-with-a-rather-long-name-to-make-the-path-long
+  done
+  mkdir -p "$deep" "$WORK/elsewhere"
+  cp -r "$BUILD/fruit-machine.exe" "$BUILD/res.asdb" "$deep/"
+  [ -d "$BUILD/cues" ] && cp -r "$BUILD/cues" "$deep/"
+  start_screen 1024 768
+  GAME_LOG=$WORK/long.log
+  local saved=("${GAME_CMD[@]}")
+  GAME_CMD=("${GAME_CMD[@]:0:${#GAME_CMD[@]}-1}" "$deep/fruit-machine.exe")
+  if start_game_in "$WORK/elsewhere" SDL_AUDIODRIVER=dummy; then
+    stop_game
+    [ "$GAME_STATUS" = 0 ] || case_fail "exit status $GAME_STATUS, not 0"
+  else
+    case_fail "no window from a ${#deep}-byte folder: $(cat "$GAME_LOG")"
+    kill -KILL "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+  fi
+  GAME_CMD=("${saved[@]}")
+  [ -z "$(ls -A "$WORK/elsewhere")" ] ||
+    case_fail "the game made files where it was started: $(ls -A "$WORK/elsewhere")"
+  stop_screen
+}
+
 # ---- The table ----------------------------------------------------------------------------
 
 CASES=(
   'stderr closed (2>&-), no sound device|stderr_closed'
   '800 x 600 screen with openbox|small_screen 800 600 wm'
 )
+[ "$GAME_OS" = windows ] &&
+  CASES+=('a long path (over 1,100 bytes), the archive beside the program|long_path_beside_program')
 if [ "$GAME_OS" != windows ]; then
   CASES+=(
     'a long path (over 600 bytes)|long_path'
@@ -374,7 +408,7 @@ if [ "$GAME_OS" != windows ]; then
   )
 else
   note "the signal, display, pipe and sound rows are the X11 build's; under Wine the closed" \
-    "stderr and the 800 x 600 screen run (paths over 260 characters are not opened on Windows yet)"
+    "stderr, the 800 x 600 screen and the long path run"
 fi
 
 RAN=0
