@@ -252,6 +252,19 @@ sound_dies() {
 
 # ---- Long paths -------------------------------------------------------------------------------
 
+# The game started in folder $1 shows its window and, closed, exits 0; $2 says what $1 is.
+plays_in() {
+  if start_game_in "$1" SDL_AUDIODRIVER=dummy; then
+    stop_game
+    [ "$GAME_STATUS" = 0 ] || case_fail "exit status $GAME_STATUS, not 0"
+  else
+    case_fail "no window from $2: $(cat "$GAME_LOG")"
+    kill -KILL "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+  fi
+}
+
 # A folder whose path is over 600 bytes (SQLite's own limit is 512): the game plays from it,
 # and asdb checks the archive there and makes a new one there.
 long_path() {
@@ -263,15 +276,7 @@ long_path() {
   cp "$BUILD/res.asdb" "$deep/"
   start_screen 1024 768
   GAME_LOG=$WORK/long.log
-  if start_game_in "$deep" SDL_AUDIODRIVER=dummy; then
-    stop_game
-    [ "$GAME_STATUS" = 0 ] || case_fail "exit status $GAME_STATUS, not 0"
-  else
-    case_fail "no window from a ${#deep}-byte folder: $(cat "$GAME_LOG")"
-    kill -KILL "$GAME_PID" 2>/dev/null || true
-    wait "$GAME_PID" 2>/dev/null || true
-    GAME_PID=""
-  fi
+  plays_in "$deep" "a ${#deep}-byte folder"
   stop_screen
   "$TOOLS/asdb" check "$deep/res.asdb" >/dev/null 2>"$WORK/long-check.log" ||
     case_fail "asdb check refused the archive in the ${#deep}-byte folder: $(cat "$WORK/long-check.log")"
@@ -366,15 +371,7 @@ long_path_beside_program() {
   GAME_LOG=$WORK/long.log
   local saved=("${GAME_CMD[@]}")
   GAME_CMD=("${GAME_CMD[@]:0:${#GAME_CMD[@]}-1}" "$deep/fruit-machine.exe")
-  if start_game_in "$WORK/elsewhere" SDL_AUDIODRIVER=dummy; then
-    stop_game
-    [ "$GAME_STATUS" = 0 ] || case_fail "exit status $GAME_STATUS, not 0"
-  else
-    case_fail "no window from a ${#deep}-byte folder: $(cat "$GAME_LOG")"
-    kill -KILL "$GAME_PID" 2>/dev/null || true
-    wait "$GAME_PID" 2>/dev/null || true
-    GAME_PID=""
-  fi
+  plays_in "$WORK/elsewhere" "a ${#deep}-byte folder"
   GAME_CMD=("${saved[@]}")
   [ -z "$(ls -A "$WORK/elsewhere")" ] ||
     case_fail "the game made files where it was started: $(ls -A "$WORK/elsewhere")"
