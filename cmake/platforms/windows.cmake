@@ -134,6 +134,12 @@ macro(fm_platform_tests)
                      $<TARGET_FILE_DIR:board-frame> ${dpi})
     set_tests_properties(${name}_wine${dpi} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)
   endforeach()
+  # At 144 dpi the board is 600 x 900: on a 1920 x 1080 screen it must be moved up to stay on it.
+  add_test(NAME unlucky_test_wine144
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/under_wine.sh unlucky_test
+                   ${PROJECT_BINARY_DIR} $<TARGET_FILE_DIR:board-frame> 144)
+  set_tests_properties(unlucky_test_wine144 PROPERTIES TIMEOUT 300 RESOURCE_LOCK display
+                       ENVIRONMENT "UNLUCKY_ONLY=1920 x 1080")
   # Some eight hundred to a thousand presses each, every one handled under Wine.
   set_tests_properties(pointer_sweep_test_wine120 pointer_sweep_test_wine144
                        pointer_sweep_test_wine168 pointer_sweep_test_wine192

@@ -10,6 +10,10 @@
 # Under Wine (tests/e2e/under_wine.sh) only the rows that apply to Windows run: the closed
 # stderr and the 800 x 600 screen.
 BUILD=$(cd "$1" && pwd)
+# The display's dots per inch, kept here: lib.sh's screenshots know 96 and 192 only, and this
+# test takes none.
+DPI=${GAME_DPI:-96}
+[ "$DPI" = 96 ] || [ "$DPI" = 192 ] || export GAME_DPI=96
 source "$(dirname "$0")/lib.sh"
 
 trap 'echo "unlucky_test: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
@@ -317,8 +321,9 @@ small_screen() {
   [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + cw + right)) -le "$w" ] &&
     [ $((y + ch + bottom)) -le "$h" ] ||
     case_fail "the window ${cw}x$ch at $x,$y with its frame ($left,$right,$top,$bottom) is not wholly on the ${w}x$h screen"
-  [ "$cw" -le 400 ] && [ "$ch" -le 600 ] && [ "$cw" -ge 200 ] && [ "$ch" -ge 300 ] ||
-    case_fail "the window is ${cw}x$ch"
+  # (At most the board at the display's scale: 600 x 900 at 144 dpi under Wine.)
+  [ "$cw" -le $((400 * DPI / 96)) ] && [ "$ch" -le $((600 * DPI / 96)) ] && [ "$cw" -ge 200 ] &&
+    [ "$ch" -ge 300 ] || case_fail "the window is ${cw}x$ch"
   # START's middle, (320, 571) on the board, where the window shows it.
   local px=$((320 * cw / 400)) py=$((571 * ch / 600))
   xdotool mousemove --window "$GAME_WIN" "$px" "$py" click 1
@@ -385,7 +390,8 @@ CASES=(
   '800 x 600 screen with openbox|small_screen 800 600 wm'
 )
 [ "$GAME_OS" = windows ] &&
-  CASES+=('a long path (over 1,100 bytes), the archive beside the program|long_path_beside_program')
+  CASES+=('a long path (over 1,100 bytes), the archive beside the program|long_path_beside_program'
+    '1920 x 1080 screen with openbox|small_screen 1920 1080 wm')
 if [ "$GAME_OS" != windows ]; then
   CASES+=(
     'a long path (over 600 bytes)|long_path'
