@@ -45,6 +45,10 @@ cleanup() {
   for pid in "${XVFB_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  # (Gone before the test is: a server still closing must not meet the next test's.)
+  for pid in "${XVFB_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -60,6 +64,26 @@ start_display() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
   fi
+  # Tests run side by side, each with servers of its own that come and go: a server that has
+  # named its display may still lose it to another starting or stopping at the same moment. It
+  # is taken only once it answers a client there; else another is started.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    try_display "$depth" "$@" && return 0
+    echo "note: Xvfb's display $DISPLAY did not stay its own (attempt $attempt):" \
+      "$(tail -n3 "$WORK/xvfb.log" | tr '\n' ' ')" >&2
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    unset 'XVFB_PIDS[-1]'
+  done
+  fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+}
+
+# One start of start_display's: false when the server named no display, or has gone, or does not
+# answer at the display it named within five seconds.
+try_display() {
+  local depth=$1
+  shift
   local fd_file
   fd_file=$(mktemp "$WORK/displayfd.XXXXXX")
   exec 9>"$fd_file"
@@ -73,8 +97,17 @@ start_display() {
     [ -s "$fd_file" ] && break
     sleep 0.05
   done
-  [ -s "$fd_file" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  local number
+  number=$(head -n1 "$fd_file")
+  export DISPLAY=":$number"
+  [ -n "$number" ] || return 1
+  for _ in $(seq 50); do
+    if kill -0 "$XVFB_PID" 2>/dev/null && xprop -root _XFIXES_NONE >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 # Starts the game from a scratch folder holding a copy of the archive; sets GAME_PID, GAME_WIN.
