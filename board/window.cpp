@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/dpi.h"
+#include "board/page.h"
 #include "board/window_frame.h"
 
 namespace board {
@@ -93,6 +94,7 @@ bool Window::create(std::string& error) {
     return false;
   }
   caption_ = "Form1";
+  page_caption(caption_);
   // Before the frame hints: a renderer may make the system's window anew.
   if (!presenter_.prepare(window_, error)) {
     error = "cannot show the board on this display: " + error;
@@ -164,6 +166,7 @@ void Window::set_caption(std::string_view text) {
   }
   caption_.assign(text);
   SDL_SetWindowTitle(window_, caption_.c_str());
+  page_caption(caption_);
 }
 
 void Window::set_hand_cursor(bool hand) {
