@@ -75,7 +75,9 @@ bool Window::create(std::string& error) {
   dpi_ = display_scale();
   const int left = static_cast<int>(std::lround(kLeft * dpi_));
   const int top = static_cast<int>(std::lround(kTop * dpi_));
-  area_ = work_area(left, top);
+  // A page lays the board out itself: its window is the board's size, whatever the screen.
+  area_ = page_lays_out_board() ? SDL_Rect{0, 0, kWidth, kHeight} : work_area(left, top);
+  placed_ = page_lays_out_board();
   // The frame's size is known only once the window is shown (show() fits it again then).
   scale_ = fitted_scale(dpi_, area_, 0, 0);
   if (scaled(kWidth) < kSmallestWidth || scaled(kHeight) < kSmallestHeight) {

@@ -1,4 +1,5 @@
-// The page's caption line and live region, filled by board/browser/layout.js.
+// The page's caption line and live region, filled by board/browser/layout.js, which also sizes
+// and places the canvas.
 #include "board/page.h"
 
 #include <emscripten.h>
@@ -21,6 +22,10 @@ void page_caption(const std::string& text) {
 
 void page_announce(const std::string& text) {
   page_call("fmAnnounce", text.c_str());
+}
+
+bool page_lays_out_board() {
+  return true;
 }
 
 }  // namespace board
