@@ -42,8 +42,14 @@
     var p = mouseAt(e);
     Module._fm_browser_mouse(5, p.x, p.y, 0, 0);
   });
+  // A press or a touch focuses the board for its keys without the focus ring, which is drawn
+  // over the board's edge and is there for those who reach the board with Tab; the press's own
+  // focusing is cancelled with the rest of its default below, so the focus is the script's.
+  function focusByPointer() {
+    canvas.focus({ preventScroll: true, focusVisible: false });
+  }
   canvas.addEventListener('mousedown', function (e) {
-    canvas.focus({ preventScroll: true });
+    focusByPointer();
     // No text selection, no middle-button scrolling: the press is the game's.
     e.preventDefault();
     if (!ready()) return;
@@ -74,7 +80,7 @@
   }
   canvas.addEventListener('touchstart', function (e) {
     e.preventDefault();
-    canvas.focus({ preventScroll: true });
+    focusByPointer();
     if (finger !== null || !ready()) return;
     var t = e.changedTouches[0];
     finger = t.identifier;

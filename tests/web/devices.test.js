@@ -278,6 +278,8 @@ test('the board\'s keys act as the pointer events they stand for; the browser ke
   const empty = pointOf(g, 200, 30);
   await game.page.mouse.click(empty.x, empty.y);
   assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'a press focuses the board');
+  assert.equal(await game.peek("document.getElementById('canvas').matches(':focus-visible')"), false,
+               'a press shows no focus ring over the board');
   const end = Date.now() + 5000;
   while (!game.trace().includes('up 200,30')) {
     assert.ok(Date.now() < end, 'the press on the board did not arrive');
@@ -317,6 +319,12 @@ test('the board\'s keys act as the pointer events they stand for; the browser ke
   assert.deepEqual(own, ['Digit1', 'Space', 'KeyB'], 'the board\'s own keys are kept from the browser');
   await game.page.keyboard.press('Tab');
   assert.notEqual(await game.peek('document.activeElement.id'), 'canvas', 'Tab moves the focus on');
+  await game.page.keyboard.down('Shift');
+  await game.page.keyboard.press('Tab');
+  await game.page.keyboard.up('Shift');
+  assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'Shift+Tab comes back to the board');
+  assert.equal(await game.peek("document.getElementById('canvas').matches(':focus-visible')"), true,
+               'the board reached by keys shows its focus ring');
   await game.close();
 });
 
