@@ -40,8 +40,9 @@ async function assertScreen(game, fields, scale, what) {
 }
 
 // Ratio 2 with half a notch per wheel event: a report that once placed no bet at all, and that
-// now takes two reports to the notch.
-for (const { dpr, wheelDelta } of [{ dpr: 1, wheelDelta: 100 }, { dpr: 2, wheelDelta: 50 }]) {
+// now takes two reports to the notch. The driver's wheel amount reaches the page divided by the
+// emulated ratio (100 arrives as 50 CSS px at ratio 2), so `arrives` is what the page is sent.
+for (const { dpr, arrives } of [{ dpr: 1, arrives: 100 }, { dpr: 2, arrives: 50 }]) {
   test(`board, hover and wheel bets at device pixel ratio ${dpr}`, async () => {
     const game = await browser.page({ dpr });
     const box = await game.canvasBox();
@@ -64,10 +65,15 @@ for (const { dpr, wheelDelta } of [{ dpr: 1, wheelDelta: 100 }, { dpr: 2, wheelD
     await game.until('the arrow off the buttons', `${cursor} === 'default'`, 2000);
     // Over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
     await game.move(130, 510);
-    for (let i = 0; i < 3 * 100 / wheelDelta; ++i) {
-      await game.page.mouse.wheel({ deltaY: wheelDelta });
+    await game.peek("window.__wheel = []; document.getElementById('canvas').addEventListener(" +
+                    "'wheel', (e) => window.__wheel.push([e.deltaY, e.deltaMode]), true); 0");
+    const reports = 3 * 100 / arrives;
+    for (let i = 0; i < reports; ++i) {
+      await game.page.mouse.wheel({ deltaY: arrives * dpr });
       await sleep(50);
     }
+    assert.deepEqual(await game.peek('window.__wheel'), Array(reports).fill([arrives, 0]),
+                     `the page was to get ${reports} reports of ${arrives} CSS px`);
     await assertScreen(game, ['mouse_x=130', 'mouse_y=510', 'credits=4998', 'bets=0,0,2,0,0,0,0,0'],
                        dpr, 'two wheel bets on slot 3');
     assert.equal(game.trace().filter((l) => l === 'wheel-down').length, 3,
