@@ -32,16 +32,27 @@ test('Firefox ESR: a bet, a lamp run and a double-up', async () => {
         await sleep(50);
       }
     };
-    await until('the first frame', () => !!window.fmGeometry && document.title === 'Fruit Machine');
+    // The game's own first frame (its trace says so): the page's layout and title are there
+    // before the game has loaded, and input.js drops input that comes before the game is ready.
+    const end = Date.now() + 30000;
+    while (!log.some((l) => /^start-up: first frame presented/.test(l))) {
+      if (Date.now() > end) throw new Error(`Firefox: no first frame in 30 s; log:\n${log.join('\n')}`);
+      await sleep(50);
+    }
     await page.evaluate(() => {
       window.__news = [];
       new MutationObserver(() => window.__news.push(document.getElementById('news').textContent))
         .observe(document.getElementById('news'), { childList: true, characterData: true, subtree: true });
     });
-    const at = async (x, y) => page.evaluate((bx, by) => {
-      const g = window.fmGeometry;
-      return { x: (g.left + (bx + 0.5) * g.scale) / g.dpr, y: (g.top + (by + 0.5) * g.scale) / g.dpr };
-    }, x, y);
+    // WebDriver BiDi moves the pointer to whole CSS pixels only (the driver rounds), so a point
+    // is aimed at the first whole CSS pixel inside board pixel (x, y), which lies within it
+    // while a board pixel spans at least one CSS pixel (as in this window).
+    const g = await page.evaluate(() => ({ ...window.fmGeometry }));
+    assert.ok(g.scale / g.dpr >= 1, `a board pixel is smaller than a CSS pixel here: ${JSON.stringify(g)}`);
+    const at = async (x, y) => ({
+      x: Math.ceil((g.left + x * g.scale) / g.dpr - 1e-9),
+      y: Math.ceil((g.top + y * (g.scaleY || g.scale)) / g.dpr - 1e-9),
+    });
     const click = async (x, y) => {
       const p = await at(x, y);
       await page.mouse.click(p.x, p.y);
