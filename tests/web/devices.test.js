@@ -1,7 +1,8 @@
 // The page on other screens and in other hands, in headless chromium: small and zoomed windows
 // and phones (every button reachable, whole scales exact), the edge pixels of every button at
 // ratios 1.25, 1.5 and 3, one credit per notch for recorded wheel patterns, swipe bets, taps and
-// double taps under touch emulation (checked against fruit-sim), the board's keys and the
+// double taps under touch emulation (checked against fruit-sim, the sound starting with the first
+// touch), the board's keys (no focus ring after a press, one after Tab) and the
 // browser's keys, and the accessibility tree with its live region.
 'use strict';
 const test = require('node:test');
@@ -220,11 +221,17 @@ for (const phone of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) 
     assert.ok(box.width >= phone.width - 1, `the board fills the phone's width (${box.width} CSS px)`);
     // Slot k gets k notches (the first swipe's first notch clears the table); swipes of 24 CSS
     // pixels a notch, plus a little that makes no notch.
+    assert.equal(await game.peek('window.__fm.contexts[0].state'), 'suspended',
+                 'before the first touch the browser keeps the sound off');
     const script = [];
     for (let k = 1; k <= 8; ++k) {
       const [x, y] = middle(REGIONS[`bet${k}`]);
       const notches = k + (k === 1 ? 1 : 0);
       await swipe(game, g, x, y, notches * 24 + 8);
+      if (k === 1) {
+        await game.until('the sound to start with the first touch',
+                         "window.__fm.contexts[0].state === 'running'", 5000);
+      }
       script.push(`move ${x} ${y}`, ...Array(notches).fill('wheel -120'));
     }
     script.push('state');
