@@ -14,16 +14,22 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "archive/archive.h"
 #include "archive/assets.h"
 #include "archive/paths.h"
+#include "board/announce.h"
 #include "board/display.h"
 #include "board/form.h"
 #include "board/game_archive.h"
+#include "board/keys.h"
 #include "board/modal_loop.h"
+#include "board/page.h"
+#include "board/page_input.h"
 #include "board/pointer.h"
 #include "board/report.h"
+#include "board/touch.h"
 #include "board/trace.h"
 #include "board/window.h"
 #include "draw/board_art.h"
@@ -78,7 +84,12 @@ struct Game::Session {
         ports(window, sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
-        pointer(form) {}
+        pointer(form),
+        keys(form,
+             [this] {
+               return std::pair{m.state.mouse_x, m.state.mouse_y};
+             }),
+        touch(form) {}
 
   int64_t started;
   std::unique_ptr<Window> window_holder;
@@ -89,6 +100,9 @@ struct Game::Session {
   machine::Machine m;
   Form form;
   PointerTranslator pointer;
+  KeyTranslator keys;
+  TouchTranslator touch;
+  Announcer announcer;
   Canvas canvas;
   std::optional<Assets> assets;
   BoardArt art;
@@ -108,6 +122,7 @@ struct Game::Session {
   }
   void handle(const SDL_Event& e);
   void deliver_ticks();
+  void handle_page_input(const PageInputEvent& p);
   std::optional<int64_t> step();
 };
 
@@ -126,12 +141,6 @@ bool Game::running() const {
 
 bool Game::failed() const {
   return s_ && s_->failed;
-}
-
-void Game::set_wheel_count(PointerTranslator::WheelCount c) {
-  if (s_) {
-    s_->pointer.set_wheel_count(c);
-  }
 }
 
 bool Game::start() {
@@ -220,6 +229,10 @@ void Game::Session::handle(const SDL_Event& e) {
     if (e.adevice.iscapture == 0) {
       sound.device_removed(e.adevice.which);
     }
+  } else if (e.type == SDL_KEYDOWN) {
+    keys.handle(e);
+  } else if (PageInputEvent p; read_page_input(e, p)) {
+    handle_page_input(p);
   } else {
     pointer.handle(e);
   }
@@ -233,6 +246,35 @@ void Game::Session::deliver_ticks() {
           static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
   });
   clock.frozen.reset();
+}
+
+void Game::Session::handle_page_input(const PageInputEvent& p) {
+  switch (p.kind) {
+    case PageInput::kTouchDown:
+      touch.down(p.x, p.y, p.css_y, p.ms);
+      break;
+    case PageInput::kTouchMove:
+      touch.move(p.css_y);
+      break;
+    case PageInput::kTouchUp:
+      touch.up(p.ms);
+      break;
+    case PageInput::kMouseMove:
+    case PageInput::kMouseDown:
+    case PageInput::kMouseUp:
+      // Already in board pixels: the translator's scale is 1 on the page.
+      pointer.handle(mouse_event_of(p));
+      break;
+    case PageInput::kWheel:
+      // Notches towards the player are the form's wheel-down events; away, wheel-up.
+      for (int n = p.x; n > 0; --n) {
+        form.wheel_down();
+      }
+      for (int n = p.x; n < 0; ++n) {
+        form.wheel_up();
+      }
+      break;
+  }
 }
 
 std::optional<int64_t> Game::step() {
@@ -250,6 +292,9 @@ std::optional<int64_t> Game::Session::step() {
       return std::nullopt;
     }
     deliver_ticks();
+    if (const std::string news = announcer.next(m.state); !news.empty()) {
+      page_announce(news);
+    }
 
     std::optional<int64_t> wake = m.timers().next_due_us();
     if (dirty || !drawn || !(*drawn == m.state)) {

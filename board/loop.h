@@ -41,9 +41,6 @@ class Game {
   // True once the game has stopped because no frame could reach the screen (reported then).
   bool failed() const;
 
-  // How wheel reports count (after a successful start).
-  void set_wheel_count(PointerTranslator::WheelCount c);
-
   // While held, cue requests are traced but not played (a page may not sound before a press;
   // what was asked for before it stays silent rather than sounding late).
   void hold_sound(bool held) { sound_held_ = held; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/dpi.h"
+#include "board/page.h"
 #include "board/window_frame.h"
 
 namespace board {
@@ -74,7 +75,9 @@ bool Window::create(std::string& error) {
   dpi_ = display_scale();
   const int left = static_cast<int>(std::lround(kLeft * dpi_));
   const int top = static_cast<int>(std::lround(kTop * dpi_));
-  area_ = work_area(left, top);
+  // A page lays the board out itself: its window is the board's size, whatever the screen.
+  area_ = page_lays_out_board() ? SDL_Rect{0, 0, kWidth, kHeight} : work_area(left, top);
+  placed_ = page_lays_out_board();
   // The frame's size is known only once the window is shown (show() fits it again then).
   scale_ = fitted_scale(dpi_, area_, 0, 0);
   if (scaled(kWidth) < kSmallestWidth || scaled(kHeight) < kSmallestHeight) {
@@ -93,6 +96,7 @@ bool Window::create(std::string& error) {
     return false;
   }
   caption_ = "Form1";
+  page_caption(caption_);
   // Before the frame hints: a renderer may make the system's window anew.
   if (!presenter_.prepare(window_, error)) {
     error = "cannot show the board on this display: " + error;
@@ -164,6 +168,7 @@ void Window::set_caption(std::string_view text) {
   }
   caption_.assign(text);
   SDL_SetWindowTitle(window_, caption_.c_str());
+  page_caption(caption_);
 }
 
 void Window::set_hand_cursor(bool hand) {

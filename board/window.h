@@ -55,7 +55,8 @@ class Window {
   double dpi_ = 1.0;        // the desktop's scale for this program (board/dpi.h)
   double scale_ = 1.0;      // device pixels per board pixel: dpi_, or less on a small screen
   SDL_Rect area_{};         // the screen's work area the window is kept in
-  bool placed_ = false;     // fitted to a frame of known size, or no longer waiting for one
+  bool placed_ = false;     // fitted to a frame of known size, no longer waiting for one,
+                            // or laid out by a page (page_lays_out_board)
   Uint64 shown_at_ms_ = 0;  // SDL_GetTicks64 when shown
   FramePresenter presenter_;
   SDL_Cursor* hand_ = nullptr;

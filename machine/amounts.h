@@ -32,6 +32,10 @@ int32_t largest_multiplier(int lamp);
 // slot's lamps.
 int64_t largest_win(const std::array<int32_t, kSlots>& bets);
 
+// The slot 1..8 whose bet lamp `lamp` (1..24) pays, or 0 for the lamps that pay nothing (and for
+// any other number).
+int paying_slot(int lamp);
+
 // Whether the credits are so high that no stake can be taken: once the win is collected, not
 // even one credit on slot 8 (the least any stake can win, five times) would leave room for its
 // win, so every wheel bet, max bet and re-bet is refused. The board says so ("CREDIT FULL").

@@ -107,6 +107,14 @@ int64_t largest_win(const std::array<int32_t, kSlots>& bets) {
   return most;
 }
 
+int paying_slot(int lamp) {
+  if (lamp < 1 || lamp > kLamps) {
+    return 0;
+  }
+  const PayoutRow& row = kPayout[lamp - 1];
+  return row.pays == Pays::kNothing ? 0 : row.slot;
+}
+
 bool credit_full(const MachineState& s) {
   // The least room any stake needs: one credit on the slot whose largest win is the smallest
   // (slot 8, five times), which costs the one credit. Every other table a stake or a re-bet

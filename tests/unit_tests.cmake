@@ -23,3 +23,5 @@ fm_test(text_wrap_test fm_draw)
 fm_test(cues_test fm_sound)
 # The pointer translation
 fm_test(pointer_test fm_board)
+# Keys, touches, the wheel count and the announcements
+fm_test(input_test fm_board)

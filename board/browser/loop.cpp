@@ -7,6 +7,9 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include "board/page_input.h"
+#include "board/wheel_notches.h"
+
 namespace board {
 namespace {
 
@@ -87,9 +90,11 @@ int SDLCALL on_event(void*, SDL_Event* e) {
   if (e->type == SDL_POLLSENTINEL) {
     return 1;
   }
-  // The browser lets the sound start with the first press of any button on the page (SDL's
-  // audio resumes on it); from that press on, cues are played.
-  if (e->type == SDL_MOUSEBUTTONDOWN) {
+  // The browser lets the sound start with the first press of a button, a key or a finger on
+  // the page (SDL's audio resumes on it); from that press on, cues are played.
+  PageInputEvent p;
+  if (e->type == SDL_KEYDOWN || (read_page_input(*e, p) && (p.kind == PageInput::kTouchDown ||
+                                                            p.kind == PageInput::kMouseDown))) {
     game->hold_sound(false);
   }
   wake_for_deadline = false;  // an event is stepped at once
@@ -97,7 +102,37 @@ int SDLCALL on_event(void*, SDL_Event* e) {
   return 1;
 }
 
+WheelNotches wheel_notches;
+
 }  // namespace
+
+// The page's wheel reports (board/browser/input.js): the vertical amount, positive towards the
+// player, in the units of `mode` (WheelEvent.deltaMode).
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
+  if (const int notches = wheel_notches.feed(delta_y, mode); notches != 0) {
+    push_page_input(PageInput::kWheel, notches, 0, 0);
+  }
+}
+
+// The page's touches: `kind` 1 down, 2 move, 3 up (as PageInput), at board pixel (x, y) and CSS
+// pixel height `css_y`.
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int x, int y, double css_y) {
+  if (kind >= 1 && kind <= 3) {
+    push_page_input(static_cast<PageInput>(kind), x, y, css_y);
+  }
+}
+
+// The page's mouse: `kind` 5 move, 6 press, 7 release (as PageInput) at board pixel (x, y);
+// `button` is the DOM's (0 left, 1 middle, 2 right, others none of the board's), `clicks` the
+// press's place in a series of clicks (MouseEvent.detail).
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_mouse(int kind, int x, int y, int button,
+                                                      int clicks) {
+  static constexpr int kSdlButton[] = {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
+  const int sdl_button = button >= 0 && button <= 2 ? kSdlButton[button] : SDL_BUTTON_X1;
+  if (kind >= 5 && kind <= 7) {
+    push_page_mouse(static_cast<PageInput>(kind), x, y, sdl_button, clicks);
+  }
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wake() {
   wake_posted = false;
@@ -111,11 +146,22 @@ int run_game() {
   static Game the_game;  // lives as long as the page
   game = &the_game;
   the_game.hold_sound(true);
+  // Keys reach the game only on the focused canvas, so that the page's other keys stay the
+  // browser's (board/browser/input.js passes on all but the board's own). The mouse, touches
+  // and the wheel come through input.js, which maps and counts them its own way: SDL leaves
+  // them alone.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (!the_game.start()) {
     return 1;
   }
-  // Browsers and systems report one wheel notch as very different amounts.
-  game->set_wheel_count(PointerTranslator::WheelCount::kNotchPerReport);
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERUP, SDL_IGNORE);
   SDL_AddEventWatch(on_event, nullptr);
   run_step();
   // main returns; the runtime stays for the callbacks.

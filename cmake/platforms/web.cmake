@@ -67,6 +67,10 @@ function(fm_platform_program target)
     "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
   set(FM_VERSION ${PROJECT_VERSION})
   configure_file(${PROJECT_SOURCE_DIR}/board/browser/index.html ${FM_WEB_DIR}/index.html @ONLY)
+  # The page's own scripts: the board's size and place, and its input.
+  foreach(script layout.js input.js)
+    configure_file(${PROJECT_SOURCE_DIR}/board/browser/${script} ${FM_WEB_DIR}/${script} COPYONLY)
+  endforeach()
 endfunction()
 
 # Unit tests under node: the modules that do not need a window, with the real file system.
@@ -82,6 +86,16 @@ macro(fm_platform_tests)
            COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/game.test.js)
   set_tests_properties(browser_test PROPERTIES TIMEOUT 600 ENVIRONMENT
     "FM_WEB_DIR=${FM_WEB_DIR};FM_BOARD_FRAME=$<TARGET_FILE:board-frame>;FM_ARCHIVE=${PROJECT_BINARY_DIR}/res.asdb;FM_SIM=${FM_NATIVE_BUILD_DIR}/fruit-sim")
+  # Screens, touch, wheels, keys and screen readers.
+  add_test(NAME browser_devices_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/devices.test.js)
+  set_tests_properties(browser_devices_test PROPERTIES TIMEOUT 900 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR};FM_SOURCE_DIR=${PROJECT_SOURCE_DIR};FM_SIM=${FM_NATIVE_BUILD_DIR}/fruit-sim")
+  # Firefox ESR through WebDriver BiDi.
+  add_test(NAME browser_firefox_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/firefox.test.js)
+  set_tests_properties(browser_firefox_test PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "FM_WEB_DIR=${FM_WEB_DIR}")
 endmacro()
 
 # The web folder and its zip are packed by scripts/release/web.sh.

@@ -86,12 +86,14 @@ class Browser {
 
   // Opens the page at device pixel ratio `dpr` with the game's trace on; resolves once the first
   // frame is on the canvas. `intercept(request)` may answer requests itself (return true).
-  async page({ dpr = 1, trace = true, intercept = null, waitFrame = true } = {}) {
+  // `viewport` may give another window size, and a phone's touch screen (isMobile, hasTouch).
+  async page({ dpr = 1, trace = true, intercept = null, waitFrame = true,
+    viewport = { width: 600, height: 700 } } = {}) {
     const page = await this.browser.newPage();
     const log = [];
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
-    await page.setViewport({ width: 600, height: 700, deviceScaleFactor: dpr });
+    await page.setViewport({ ...viewport, deviceScaleFactor: dpr });
     await page.evaluateOnNewDocument(PAGE_PROBES);
     if (intercept) {
       await page.setRequestInterception(true);

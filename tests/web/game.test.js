@@ -39,14 +39,19 @@ async function assertScreen(game, fields, scale, what) {
               `${path.join(os.tmpdir(), 'fm-web-failed-shot.png')})`);
 }
 
-// Ratio 2 with half a notch per wheel event: a report that once placed no bet at all.
-for (const { dpr, wheelDelta } of [{ dpr: 1, wheelDelta: 100 }, { dpr: 2, wheelDelta: 50 }]) {
+// Ratio 2 with half a notch per wheel event: a report that once placed no bet at all, and that
+// now takes two reports to the notch. The driver's wheel amount reaches the page divided by the
+// emulated ratio (100 arrives as 50 CSS px at ratio 2), so `arrives` is what the page is sent.
+for (const { dpr, arrives } of [{ dpr: 1, arrives: 100 }, { dpr: 2, arrives: 50 }]) {
   test(`board, hover and wheel bets at device pixel ratio ${dpr}`, async () => {
     const game = await browser.page({ dpr });
     const box = await game.canvasBox();
     assert.equal(box.width * dpr, 400 * dpr, 'the board is shown at whole device pixels a pixel');
     assert.equal(Math.round(box.x * dpr), box.x * dpr, 'the board starts on a whole device pixel');
-    assert.equal(await game.peek('document.title'), 'Form1', 'the caption is the page title');
+    assert.equal(await game.peek('document.title'), 'Fruit Machine',
+                 'the page is named while the caption is the first one');
+    assert.equal(await game.peek("document.getElementById('caption').textContent"), 'Form1',
+                 'the caption shows above the board');
 
     await assertScreen(game, [], dpr, 'first frame');
     await game.move(300, 570);
@@ -60,14 +65,19 @@ for (const { dpr, wheelDelta } of [{ dpr: 1, wheelDelta: 100 }, { dpr: 2, wheelD
     await game.until('the arrow off the buttons', `${cursor} === 'default'`, 2000);
     // Over slot 3: the first notch clears the (empty) table, the next two stake 1 each.
     await game.move(130, 510);
-    for (let i = 0; i < 3; ++i) {
-      await game.page.mouse.wheel({ deltaY: wheelDelta });
+    await game.peek("window.__wheel = []; document.getElementById('canvas').addEventListener(" +
+                    "'wheel', (e) => window.__wheel.push([e.deltaY, e.deltaMode]), true); 0");
+    const reports = 3 * 100 / arrives;
+    for (let i = 0; i < reports; ++i) {
+      await game.page.mouse.wheel({ deltaY: arrives * dpr });
       await sleep(50);
     }
+    assert.deepEqual(await game.peek('window.__wheel'), Array(reports).fill([arrives, 0]),
+                     `the page was to get ${reports} reports of ${arrives} CSS px`);
     await assertScreen(game, ['mouse_x=130', 'mouse_y=510', 'credits=4998', 'bets=0,0,2,0,0,0,0,0'],
                        dpr, 'two wheel bets on slot 3');
     assert.equal(game.trace().filter((l) => l === 'wheel-down').length, 3,
-                 'each wheel event towards the player is one notch');
+                 'each 100 px of wheel towards the player is one notch');
     assert.equal(game.trace().filter((l) => l === 'cue R_4').length, 2,
                  'each bet on slot 3 requests R_4 once');
     await game.close();
@@ -107,7 +117,7 @@ test('a lamp run to its settlement, its trace read from the page title', async (
     titles = now;
     await sleep(100);
   }
-  assert.equal(titles[0], 'Form1', 'the title starts as the caption "Form1"');
+  assert.equal(titles[0], 'Fruit Machine', 'the title is the page\'s name before the first trace');
   const m = /-r:(\d+)-/.exec(titles[1] || '');
   assert.ok(m, `the first lamp tick writes its trace into the title; titles: ${titles}`);
 
