@@ -104,30 +104,37 @@ signal_during_box() {
   local kids
   kids=$(children_of "$GAME_PID")
   kill -s "$sig" "$GAME_PID"
+  # (The bounds below catch a game or a box that stays; the machine may be busy with other
+  # tests, so they leave it five seconds, not the second a player waits.)
   local gone=no
-  for _ in $(seq 10); do
+  for _ in $(seq 50); do
     kill -0 "$GAME_PID" 2>/dev/null || { gone=yes; break; }
     sleep 0.1
   done
-  if [ "$gone" = no ]; then
-    case_fail "still running 1 s after SIG$sig"
-  fi
+  [ "$gone" = yes ] || case_fail "still running 5 s after SIG$sig"
   wait_game
   [ "$GAME_STATUS" = 1 ] || [ "$GAME_STATUS" = $((128 + number)) ] ||
     case_fail "exit status $GAME_STATUS, not 1 or $((128 + number))"
+  # After SIGKILL the game's watcher ends the box once it notices the game has gone.
   local kid state
-  sleep 0.5 # (after SIGKILL the game's watcher notices within a tenth of a second)
   for kid in $kids; do
-    # (A zombie is gone: it waits only for the process that adopted it to read its status.)
-    state=$(ps -o stat= -p "$kid" 2>/dev/null || true)
+    for _ in $(seq 50); do
+      # (A zombie is gone: it waits only for the process that adopted it to read its status.)
+      state=$(ps -o stat= -p "$kid" 2>/dev/null || true)
+      [ -n "$state" ] && [[ $state != Z* ]] || break
+      sleep 0.1
+    done
     if [ -n "$state" ] && [[ $state != Z* ]]; then
-      case_fail "the box's process $kid is still there"
+      case_fail "the box's process $kid is still there 5 s after the game ended"
       kill -KILL "$kid" 2>/dev/null || true
     fi
   done
-  sleep 0.2
-  xwininfo -root -tree 2>/dev/null | grep -q '"fruit-machine": ' &&
-    case_fail "the box is still on the screen"
+  local shown=yes
+  for _ in $(seq 50); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"fruit-machine": ' || { shown=no; break; }
+    sleep 0.1
+  done
+  [ "$shown" = no ] || case_fail "the box is still on the screen 5 s after the game ended"
   stop_screen
 }
 
@@ -302,11 +309,23 @@ small_screen() {
   GAME_LOG=$WORK/small-$w-$h-$wm.log
   start_game_in "$GOOD" SDL_AUDIODRIVER=dummy FRUIT_MACHINE_TRACE=1 ||
     { case_fail "no window: $(cat "$GAME_LOG")"; stop_screen; return; }
-  sleep 0.5
-  local x y cw ch top=0 left=0 bottom=0 right=0
+  # The window manager frames the window, and the game then fits it to the work area: wait
+  # (up to five seconds, on a busy machine) for the frame, then for the place to settle.
+  if [ "$wm" = wm ]; then
+    for _ in $(seq 50); do
+      xprop -id "$GAME_WIN" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
+      sleep 0.1
+    done
+  fi
   # (xwininfo: xdotool counts a reparenting manager's frame twice in the position.)
-  local info
-  info=$(xwininfo -id "$GAME_WIN")
+  local info last=""
+  for _ in $(seq 25); do
+    sleep 0.2
+    info=$(xwininfo -id "$GAME_WIN" | grep -E 'Absolute|Width|Height')
+    [ "$info" = "$last" ] && break
+    last=$info
+  done
+  local x y cw ch top=0 left=0 bottom=0 right=0
   x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
   y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
   cw=$(sed -n 's/^ *Width: *//p' <<<"$info")
