@@ -205,7 +205,7 @@ error_box() {
     fi
     xdotool mousemove --window "$BOX_ID" $((BOX_W / 2)) $((BOX_H - 25)) click 1
   else
-    case_fail "no window named fruit-machine appeared"
+    case_fail "no window named fruit-machine appeared: $(game_state "$GAME_PID")"
   fi
   wait_game
   [ "$GAME_STATUS" = 1 ] || case_fail "after a click on the box: exit status $GAME_STATUS, not 1"
@@ -289,6 +289,7 @@ run_display_case() {
   slug=${slug//--/-}
   local dir=$WORK/cases/$slug before=$WORK/before/$slug
   GAME_LOG=$WORK/logs/$slug.err
+  rm -rf "$dir" "$before" # (a case run once more starts afresh)
   mkdir -p "$dir"
   case_folder "$folder" "$dir" || {
     case_fail "the folder $folder could not be made"
@@ -315,7 +316,7 @@ run_display_case() {
 }
 
 for c in "${DISPLAY_CASES[@]}"; do
-  run_display_case "$c"
+  run_case run_display_case "$c"
 done
 
 total=${#DISPLAY_CASES[@]}

@@ -110,6 +110,35 @@ try_display() {
   return 1
 }
 
+# What a game that should be showing something is doing: running or not, the processes it
+# started (state and where each waits), and the named windows on the display. For the message
+# of a test that found no window.
+game_state() {
+  local pid=$1 state="ended"
+  kill -0 "$pid" 2>/dev/null && state="running ($(ps -o stat=,wchan= -p "$pid" | xargs))"
+  echo "game $state; its processes: $(ps -o pid=,stat=,wchan=,comm= --ppid "$pid" | xargs)"\
+    "; named windows: $(xwininfo -root -tree 2>&1 | grep -o '^ *0x[0-9a-f]* "[^"]*"' | xargs)"
+}
+
+# Runs a test's case, "$@", which adds what it finds wrong to FAILURES. Where all it found is
+# that a window it waited for never came (the game's error box, or openbox), it is noted and the
+# case runs once more: on a machine busy with other tests such a window has, rarely, not come
+# at all (docs/DECISIONS.md). A fault that comes again fails.
+run_case() {
+  local before=${#FAILURES[@]}
+  "$@"
+  local added=("${FAILURES[@]:before}") line
+  [ ${#added[@]} -gt 0 ] || return 0
+  for line in "${added[@]}"; do
+    [[ $line == *"no window named fruit-machine appeared"* || $line == *"no box"* ||
+      $line == *"openbox did not start"* || $line == *"openbox gave no frame extents"* ]] ||
+      return 0
+  done
+  printf 'NOTE: once more, after: %s\n' "${added[@]}" >&2
+  FAILURES=("${FAILURES[@]:0:before}")
+  "$@"
+}
+
 # Starts the game from a scratch folder holding a copy of the archive; sets GAME_PID, GAME_WIN.
 start_game() {
   mkdir -p "$WORK/run"

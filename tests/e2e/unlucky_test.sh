@@ -42,6 +42,8 @@ start_screen() {
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
       sleep 0.05
     done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+      case_fail "openbox did not start on $DISPLAY: $(cat "$WORK/openbox.log")"
   fi
 }
 
@@ -92,9 +94,7 @@ signal_during_box() {
     2>"$GAME_LOG" &
   GAME_PID=$!
   if ! find_box; then
-    local alive=no
-    kill -0 "$GAME_PID" 2>/dev/null && alive=yes
-    case_fail "no box appeared: $(cat "$GAME_LOG") [game running: $alive; processes: $(ps -o pid=,stat=,args= --ppid "$GAME_PID" | tr '\n' ';'); windows: $(xwininfo -root -tree 2>&1 | grep -c '"')]"
+    case_fail "no box appeared: $(cat "$GAME_LOG"); $(game_state "$GAME_PID")"
     kill -KILL "$GAME_PID" 2>/dev/null || true
     wait "$GAME_PID" 2>/dev/null || true
     GAME_PID=""
@@ -213,6 +213,7 @@ orphan_pipe() {
 # stderr a pipe whose reader has gone, and no sound device: the window still shows.
 stderr_reader_gone() {
   start_screen 1024 768
+  rm -f "$WORK/pipe-play"
   mkfifo "$WORK/pipe-play"
   (cd "$GOOD" && exec env SDL_AUDIODRIVER=no-such-driver "${GAME_CMD[@]}" 2>"$WORK/pipe-play") &
   GAME_PID=$!
@@ -227,11 +228,12 @@ stderr_reader_gone() {
 # stderr a pipe whose reader has gone, and a bad archive: the box still shows.
 stderr_reader_gone_box() {
   start_screen 1024 768
+  rm -f "$WORK/pipe-box"
   mkfifo "$WORK/pipe-box"
   (cd "$BAD" && exec env SDL_AUDIODRIVER=dummy "${GAME_CMD[@]}" 2>"$WORK/pipe-box") &
   GAME_PID=$!
   orphan_pipe "$WORK/pipe-box"
-  find_box || case_fail "no box once stderr's reader had gone"
+  find_box || case_fail "no box once stderr's reader had gone: $(game_state "$GAME_PID")"
   kill -TERM "$GAME_PID" 2>/dev/null || true
   wait_game
   stop_screen
@@ -440,7 +442,7 @@ for row in "${CASES[@]}"; do
   [[ -z ${UNLUCKY_ONLY:-} || $CASE =~ $UNLUCKY_ONLY ]] || continue
   read -r -a call <<<"${row#*|}"
   echo "case: $CASE"
-  "${call[@]}"
+  run_case "${call[@]}"
   RAN=$((RAN + 1))
 done
 

@@ -8,19 +8,27 @@ source "$(dirname "$0")/lib.sh"
 
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh test installs it)"
 start_display
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
+WM_PID=""
 stop_wm() {
-  kill "$WM_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   cleanup
 }
 trap stop_wm EXIT
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-  fail "openbox did not start: $(cat "$WORK/openbox.log")"
+# openbox, up within five seconds; it is started once more if not (as run_case does, lib.sh).
+start_wm() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+if ! start_wm; then
+  note "openbox did not start ($(cat "$WORK/openbox.log")); once more"
+  kill "$WM_PID" 2>/dev/null || true
+  start_wm || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+fi
 
 start_game SDL_AUDIODRIVER=dummy
 
