@@ -40,6 +40,13 @@ hints=$(xprop -id "$GAME_WIN" _MOTIF_WM_HINTS)
 [ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
   fail "the window's Motif hints are not a dialog frame (move and close; border, title, menu): $hints"
 
+# Windows keeps the program's icon for the taskbar and Alt+Tab (Wine hands it on as
+# _NET_WM_ICON), though its dialog frame shows none in the caption.
+if [ "$GAME_OS" = windows ]; then
+  xprop -id "$GAME_WIN" _NET_WM_ICON | grep -q 'Icon (' ||
+    fail "the window has no icon for the taskbar: $(xprop -id "$GAME_WIN" _NET_WM_ICON | head -c 200)"
+fi
+
 # What openbox then offers: moving and closing, never resizing or maximising.
 actions=$(xprop -id "$GAME_WIN" _NET_WM_ALLOWED_ACTIONS)
 for a in _NET_WM_ACTION_MOVE _NET_WM_ACTION_CLOSE; do
