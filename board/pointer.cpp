@@ -89,9 +89,6 @@ void PointerTranslator::handle(const SDL_Event& e) {
       }
       // A device can report anything; a report beyond a thousand notches is taken as that.
       amount = std::clamp(amount, -1000.0f, 1000.0f);
-      if (wheel_count_ == WheelCount::kNotchPerReport) {
-        amount = amount < 0 ? -1.0f : amount > 0 ? 1.0f : 0.0f;
-      }
       int n = wheel_.feed(static_cast<int>(std::lround(amount * 120.0f)));
       for (; n < 0; ++n) {
         to_.wheel_down();

@@ -31,12 +31,6 @@ class PointerTranslator {
   explicit PointerTranslator(PointerHandlers& to, int board_w = 400, int board_h = 600)
       : to_(to), width_(board_w), height_(board_h) {}
 
-  // How wheel reports become notches: by their amount, 120 units a notch (the desktop), or one
-  // notch per report in the direction it turns (the browser, where browsers and systems report
-  // very different amounts for one notch).
-  enum class WheelCount { kByAmount, kNotchPerReport };
-  void set_wheel_count(WheelCount c) { wheel_count_ = c; }
-
   // Window coordinates become board pixels as the frame is scaled into a window of this size
   // (frame_pixel_at, board/present.h): each position maps to the board pixel drawn there.
   void set_window_size(int w, int h) {
@@ -65,7 +59,6 @@ class PointerTranslator {
   int window_w_ = 0, window_h_ = 0;  // 0: the window is the board's size
   bool left_held_ = false;           // a left press inside the client area, not yet released
   machine::WheelAccumulator wheel_;
-  WheelCount wheel_count_ = WheelCount::kByAmount;
   std::function<bool()> probe_;
 };
 

@@ -60,13 +60,10 @@ SDL_Event wheel(float y, bool flipped = false, float x = 0) {
 
 constexpr Uint8 L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT, M = SDL_BUTTON_MIDDLE;
 
-// The form's events that a translator counting the wheel `count`'s way raises for `in`.
-std::vector<std::string> translate(
-    const std::vector<SDL_Event>& in,
-    PointerTranslator::WheelCount count = PointerTranslator::WheelCount::kByAmount) {
+// The form's events that a translator raises for `in`.
+std::vector<std::string> translate(const std::vector<SDL_Event>& in) {
   Recorder r;
   PointerTranslator t(r);
-  t.set_wheel_count(count);
   for (const SDL_Event& e : in) {
     t.handle(e);
   }
@@ -157,27 +154,6 @@ TEST(PointerTranslation, BorderPositionsAreCheckedWithTheProbe) {
       t.handle(e);
     }
     EXPECT_EQ(r.calls, c.out) << c.what;
-  }
-}
-
-// In the browser every wheel report is one notch in its direction, whatever its amount.
-TEST(PointerTranslation, NotchPerReportCountsReportsNotAmounts) {
-  struct Case {
-    const char* what;
-    std::vector<SDL_Event> in;
-    std::vector<std::string> out;
-  };
-  const std::vector<Case> cases = {
-      {"half a notch towards the player is one wheel-down", {wheel(-0.5f)}, {"wheel-down"}},
-      {"a hundredth of a notch is one too", {wheel(-0.01f)}, {"wheel-down"}},
-      {"three notches in one report are one", {wheel(-3)}, {"wheel-down"}},
-      {"two reports are two notches", {wheel(-0.5f), wheel(-0.5f)}, {"wheel-down", "wheel-down"}},
-      {"away from the player raises wheel-up", {wheel(0.2f)}, {"wheel-up"}},
-      {"a flipped report counts the other way", {wheel(0.5f, true)}, {"wheel-down"}},
-      {"sideways tilt raises nothing", {wheel(0, false, 3)}, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(translate(c.in, PointerTranslator::WheelCount::kNotchPerReport), c.out) << c.what;
   }
 }
 
