@@ -17,33 +17,34 @@ typed() { # the game's pointer events since line $1 of its log, on one line
     tr '\n' ' '
 }
 
+# Types the keys (xdotool's names) and checks that the game's pointer events since then are
+# `expected`, waiting up to five seconds for them.
+keys_give() {
+  local expected=$1 before got=""
+  shift
+  before=$(wc -l <"$GAME_LOG")
+  xdotool key --delay 80 "$@"
+  for _ in $(seq 50); do
+    sleep 0.1
+    got=$(typed "$before")
+    [ "$got" = "$expected" ] && return 0
+  done
+  fail "keys $* gave: $got"
+}
+
 # 3 twice (the first notch clears the table, the second stakes with slot 3's cue); Ctrl+3 and
 # Ctrl+M nothing; 8 a notch on slot 8.
-before=$(wc -l <"$GAME_LOG")
-xdotool key --delay 80 3 3 ctrl+3 ctrl+m 8
-sleep 0.5
-got=$(typed "$before")
-[ "$got" = "wheel-down wheel-down cue R_4 wheel-down cue R_9 " ] ||
-  fail "keys 3 3 Ctrl+3 Ctrl+M 8 gave: $got"
+keys_give "wheel-down wheel-down cue R_4 wheel-down cue R_9 " 3 3 ctrl+3 ctrl+m 8
 # The screen: START still lit under the pointer, one credit each on slots 3 and 8.
 expect_frame "$WORK/bets.png" mouse_x=300 mouse_y=570 credits=4998 bets=0,0,1,0,0,0,0,1
 assert_screen "$WORK/bets.png" "bets by keys, the pointer still over START"
 
 # M is the double-click (max bet), then B and S press BIG and SMALL (no win: nothing happens).
-before=$(wc -l <"$GAME_LOG")
-xdotool key --delay 80 m b s
-sleep 0.5
-got=$(typed "$before")
-[ "$got" = "dblclick down 53,573 up 53,573 down 116,573 up 116,573 " ] ||
-  fail "keys M B S gave: $got"
+keys_give "dblclick down 53,573 up 53,573 down 116,573 up 116,573 " m b s
 expect_frame "$WORK/max.png" mouse_x=300 mouse_y=570 credits=4206 bets=99,99,100,99,99,99,99,100
 assert_screen "$WORK/max.png" "the max bet by M"
 
 # Enter presses START: the lamp run starts.
-before=$(wc -l <"$GAME_LOG")
-xdotool key Return
-sleep 0.3
-got=$(typed "$before")
-[ "$got" = "down 320,571 up 320,571 " ] || fail "Enter gave: $got"
+keys_give "down 320,571 up 320,571 " Return
 stop_game
 echo "keys test passed"
