@@ -28,6 +28,7 @@ mirror() {
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] && awk '$1 == "deb" {for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) {print $i; exit}}' "$f"
   done
+  return 0 # a last file that does not exist is no failure (the caller checks for a URI)
 }
 base=$work/base
 if [ ! -f "$base/.complete" ]; then
