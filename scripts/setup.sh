@@ -24,10 +24,10 @@ base[play]=""
 # GoogleTest; the real window under Xvfb with a window manager, driven by xdotool and looked at
 # with ImageMagick and the X11 tools; the cursor probe's XFIXES; the archive's sqlite3 shell;
 # the install test's AppStream and man checks; script(1) and the like from util-linux; valgrind
-# for the tests that run the game under it.
+# for the tests that run the game under it; node's test runner for the bad-input cases.
 list[test]="libgtest-dev libgmock-dev libxfixes-dev
   xvfb xfonts-base xdotool x11-utils imagemagick openbox wmctrl sqlite3
-  appstream man-db util-linux valgrind"
+  appstream man-db util-linux valgrind nodejs"
 base[test]="play"
 list[sanitize]="clang libclang-rt-14-dev"
 base[sanitize]="test"
