@@ -29,7 +29,7 @@ set(FM_VERSION ${VERSION})
 configure_file(${PAGE_SOURCES}/loader.js ${WEB_DIR}/loader.js @ONLY)
 
 # Everything the page loads, in the order the service worker caches it.
-set(files index.html loader.js fruit-machine.js fruit-machine.wasm fruit-machine.data
+set(files index.html layout.js input.js loader.js fruit-machine.js fruit-machine.wasm fruit-machine.data
     fruit-machine.cues manifest.webmanifest icon-192.png icon-512.png)
 set(digests "")
 set(quoted "")
@@ -58,12 +58,12 @@ foreach(f ${files} sw.js)
   string(APPEND table "| ${f} | ${raw} | ${gz} |\n")
   math(EXPR all_raw "${all_raw} + ${raw}")
   math(EXPR all_gz "${all_gz} + ${gz}")
-  if(f MATCHES "^(index.html|loader.js|fruit-machine.js|fruit-machine.wasm|fruit-machine.data)$")
+  if(f MATCHES "^(index.html|layout.js|input.js|loader.js|fruit-machine.js|fruit-machine.wasm|fruit-machine.data)$")
     math(EXPR first_raw "${first_raw} + ${raw}")
     math(EXPR first_gz "${first_gz} + ${gz}")
   endif()
 endforeach()
-string(APPEND table "| to the first frame (index.html, loader.js, .js, .wasm, .data) | ${first_raw} | ${first_gz} |\n")
+string(APPEND table "| to the first frame (index.html, layout.js, input.js, loader.js, .js, .wasm, .data) | ${first_raw} | ${first_gz} |\n")
 string(APPEND table "| every file | ${all_raw} | ${all_gz} |\n")
 file(WRITE ${WEB_DIR}/../web-sizes.md.tmp "${table}")
 file(COPY_FILE ${WEB_DIR}/../web-sizes.md.tmp ${WEB_DIR}/../web-sizes.md ONLY_IF_DIFFERENT)

@@ -97,6 +97,9 @@ class Browser {
     await page.setViewport({ ...viewport, deviceScaleFactor: dpr });
     await page.evaluateOnNewDocument(PAGE_PROBES);
     if (intercept) {
+      // What the game's service worker serves never reaches the page's interception: a page
+      // whose requests a test answers goes to the network, as on a first visit.
+      await page.setBypassServiceWorker(true);
       await page.setRequestInterception(true);
       page.on('request', (r) => { if (!intercept(r)) r.continue(); });
     }
