@@ -39,8 +39,7 @@ for dir in "$source" "$build"; do
     fail "the program holds the build machine's path $dir: $(grep -F "$dir" "$work/shipped" | head -n3)"
   fi
 done
-# The libraries it is linked with are built elsewhere (scripts/deps/windows.sh); their paths
-# are noted, not failed, until their build maps them too.
-others=$(grep -cE '^/(root|home|tmp|work)/' "$work/shipped" || true)
-[ "$others" -eq 0 ] || echo "NOTE: $others strings name other build paths (the libraries' builds), e.g. $(grep -E '^/(root|home|tmp|work)/' "$work/shipped" | head -n1)"
+# Nor the paths of the libraries it links (built by scripts/deps/windows.sh, under the cache).
+others=$(grep -E '^/(root|home|tmp|work|build)/|/\.cache/' "$work/shipped" || true)
+[ -z "$others" ] || fail "the program holds its libraries' build paths: $(head -n3 <<<"$others")"
 echo "windows exe test passed"

@@ -30,6 +30,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Libraries: SDL2 by its CMake package, SQLite and libpng by pkg-config, all from the prefix.
+include(${PROJECT_SOURCE_DIR}/cmake/deps_prefix.cmake)
+fm_use_deps_prefix()
 list(APPEND CMAKE_FIND_ROOT_PATH ${FM_DEPS_PREFIX})
 list(APPEND CMAKE_PREFIX_PATH ${FM_DEPS_PREFIX})
 set(ENV{PKG_CONFIG_LIBDIR} ${FM_DEPS_PREFIX}/lib/pkgconfig)

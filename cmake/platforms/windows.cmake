@@ -16,6 +16,8 @@ if(NOT EXISTS "${FM_DEPS_PREFIX}/lib/pkgconfig/sdl2.pc")
   message(FATAL_ERROR "The Windows build needs SDL2, SQLite, libpng and zlib built for Windows: "
                       "-DFM_DEPS_PREFIX=$(bash scripts/deps.sh windows)")
 endif()
+include(${PROJECT_SOURCE_DIR}/cmake/deps_prefix.cmake)
+fm_use_deps_prefix()
 list(PREPEND CMAKE_PREFIX_PATH ${FM_DEPS_PREFIX})
 list(APPEND CMAKE_FIND_ROOT_PATH ${FM_DEPS_PREFIX})
 # pkg-config sees only the Windows libraries, never this machine's own.

@@ -9,6 +9,10 @@ toolchain=$root/cmake/platforms/mingw-w64-x86_64.toolchain.cmake
 host=x86_64-w64-mingw32
 jobs=${FM_DEPS_JOBS:-2}
 mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/include" "$PREFIX/licenses"
+# No path of this machine goes into the libraries (assertion texts, debug names): the sources
+# and the work folder are named by the package alone. CMake and configure take CFLAGS as given.
+export CFLAGS="-ffile-prefix-map=$SRC_SDL2=libsdl2 -ffile-prefix-map=$SRC_SQLITE=sqlite3 \
+-ffile-prefix-map=$SRC_PNG=libpng -ffile-prefix-map=$SRC_ZLIB=zlib -ffile-prefix-map=$WORKDIR=build"
 
 cmake_build() { # name, source folder, extra cmake arguments...
   local name=$1 src=$2
@@ -65,7 +69,7 @@ mkdir -p "$sq"
 # loadable extensions are left out, since nothing here loads one.
 sqlite_defs=(-DSQLITE_THREADSAFE=1 -DSQLITE_SECURE_DELETE -DSQLITE_OMIT_LOAD_EXTENSION
   -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_DBSTAT_VTAB)
-"$host-gcc-posix" -O2 -fno-strict-aliasing "${sqlite_defs[@]}" -c "$sq/sqlite3.c" -o "$sq/sqlite3.o"
+"$host-gcc-posix" -O2 -fno-strict-aliasing $CFLAGS "${sqlite_defs[@]}" -c "$sq/sqlite3.c" -o "$sq/sqlite3.o"
 "$host-gcc-ar-posix" rcs "$PREFIX/lib/libsqlite3.a" "$sq/sqlite3.o"
 cp "$sq/sqlite3.h" "$PREFIX/include/"
 version=$(cat "$SRC_SQLITE/VERSION")
