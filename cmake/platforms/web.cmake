@@ -65,8 +65,13 @@ function(fm_platform_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
     SUFFIX .js
-    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
+    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb
+    # The size pass at link runs emcc's JavaScript tools, which need NODE_PATH in any shell.
+    RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}")
+  # Linked for size (wasm-opt -Oz over the whole program): the program is most of what the page
+  # waits for before its first frame; the frame's own work is a few blits either way.
   target_link_options(${target} PRIVATE
+    -Oz
     -sENVIRONMENT=web
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_funcs.txt
     "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
