@@ -32,7 +32,7 @@ const SLOW_3G = { offline: false, latency: 400 * 5, downloadThroughput: ((500 * 
 
 // Marks of one load, in ms from the navigation's start: the first paint (with the loading view,
 // where the page has one), the first frame, all cues in (the first frame, where the cues are
-// built into the program), and the page's first byte.
+// built into the program), and index.html's last byte.
 const LOAD_PROBES = `
   window.__marks = { cuesIn: null };
   new MutationObserver(() => {
@@ -62,7 +62,7 @@ async function load(browser, conditions) {
   const m = await page.evaluate(`({
     paint: (performance.getEntriesByName('first-contentful-paint')[0] ||
             performance.getEntriesByName('first-paint')[0] || { startTime: NaN }).startTime,
-    firstByte: performance.getEntriesByType('navigation')[0].responseStart,
+    pageIn: performance.getEntriesByType('navigation')[0].responseEnd,
     frame: window.__frame,
     cuesIn: window.__marks.cuesIn === null ? window.__frame : window.__marks.cuesIn,
   })`);
@@ -98,8 +98,8 @@ async function warmFirstFrame(browser) {
 async function main() {
   const web = env('FM_WEB_DIR');
   // What the first frame needs (the page's own loader where it has one) and everything.
-  const firstFiles = ['index.html', 'loader.js', 'fruit-machine.js', 'fruit-machine.wasm',
-    'fruit-machine.data'].filter((f) => fs.existsSync(path.join(web, f)));
+  const firstFiles = ['index.html', 'layout.js', 'input.js', 'loader.js', 'fruit-machine.js',
+    'fruit-machine.wasm', 'fruit-machine.data'].filter((f) => fs.existsSync(path.join(web, f)));
   let raw = 0;
   let gz = 0;
   for (const f of firstFiles) {
@@ -171,7 +171,7 @@ async function main() {
     console.log(`| page weight to the first frame, gzip -9 (${firstFiles.join(', ')}) | ${kb(gz)} (${f(raw / 1048576)} MB raw) | under 600 KB |`);
     console.log(`| page weight with the cues, gzip -9 | ${f(allGz / 1048576)} MB | under 3 MB |`);
     console.log(`| fruit-machine.wasm | ${f(wasm.length / 1048576)} MB, ${kb(wasmGz)} gzip -9 | |`);
-    console.log(`| Slow 3G: first paint, progress showing (median of 3) | ${f(mark('paint') / 1000, 1)} s (${f((mark('paint') - mark('firstByte')) / 1000, 2)} s after the page's first byte) | within 1 s |`);
+    console.log(`| Slow 3G: first paint, progress showing (median of 3) | ${f(mark('paint') / 1000, 1)} s (${f((mark('paint') - mark('pageIn')) / 1000, 2)} s after index.html's last byte) | within 1 s |`);
     console.log(`| Slow 3G: first frame (median of 3) | ${f(mark('frame') / 1000, 1)} s | within 15 s |`);
     console.log(`| Slow 3G: all cues in (median of 3) | ${f(mark('cuesIn') / 1000, 1)} s | within 60 s |`);
     console.log(`| normal connection, warm cache: first frame (median of 3) | ${f(warm, 0)} ms | within 400 ms |`);
