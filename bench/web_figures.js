@@ -1,6 +1,8 @@
 // Figures of the browser version in headless chromium (benchmarks, not tests): page weight
-// compressed, first frame from navigation, idle main-thread load before and after the sound
-// starts, and the lamp run's tick lateness. Prints README table rows.
+// compressed, loading on chromium's "Slow 3G" profile (progress, first frame, all cues in; cold
+// cache, gzip served, median of 3), the first frame from a warm cache, idle main-thread load
+// before and after the sound starts, and the lamp run's tick lateness. Prints the table rows of
+// docs/FIGURES.md.
 //
 //   bash bench/web_figures.sh        (sets the environment tests/web/browser.js reads)
 'use strict';
@@ -24,18 +26,104 @@ async function busyPercent(game, ms) {
   return (100 * (t1 - t0) * 1000) / (Date.now() - w0);
 }
 
+// Puppeteer's own "Slow 3G", as DevTools has it: 2 s latency a request, 50 000 bytes a second.
+const SLOW_3G = { offline: false, latency: 400 * 5, downloadThroughput: ((500 * 1000) / 8) * 0.8,
+                  uploadThroughput: ((500 * 1000) / 8) * 0.8 };
+
+// Marks of one load, in ms from the navigation's start: the first paint (with the loading view,
+// where the page has one), the first frame, all cues in (the first frame, where the cues are
+// built into the program), and index.html's last byte.
+const LOAD_PROBES = `
+  window.__marks = { cuesIn: null };
+  new MutationObserver(() => {
+    if (document.documentElement.dataset.fmCues === 'in' && window.__marks.cuesIn === null) {
+      window.__marks.cuesIn = performance.now();
+    }
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-fm-cues'] });
+`;
+
+async function load(browser, conditions) {
+  const context = await browser.browser.createBrowserContext(); // its own, empty, cache
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', conditions);
+  await page.evaluateOnNewDocument(LOAD_PROBES);
+  await page.evaluateOnNewDocument(
+    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
+    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
+    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.goto(browser.server.url, { waitUntil: 'load', timeout: 600000 });
+  await page.waitForFunction('window.__frame !== null', { timeout: 600000, polling: 100 });
+  const cued = await page.evaluate("'fmCues' in document.documentElement.dataset");
+  if (cued) {
+    await page.waitForFunction('window.__marks.cuesIn !== null', { timeout: 600000, polling: 100 });
+  }
+  const m = await page.evaluate(`({
+    paint: (performance.getEntriesByName('first-contentful-paint')[0] ||
+            performance.getEntriesByName('first-paint')[0] || { startTime: NaN }).startTime,
+    pageIn: performance.getEntriesByType('navigation')[0].responseEnd,
+    frame: window.__frame,
+    cuesIn: window.__marks.cuesIn === null ? window.__frame : window.__marks.cuesIn,
+  })`);
+  await context.close();
+  return m;
+}
+
+// Warm: one visit (everything kept, the service worker in place where the page has one), then
+// three reloads on a normal connection; the median first frame.
+async function warmFirstFrame(browser) {
+  const context = await browser.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(LOAD_PROBES);
+  await page.evaluateOnNewDocument(
+    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
+    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
+    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.goto(browser.server.url, { waitUntil: 'load' });
+  if (await page.evaluate("'fmCues' in document.documentElement.dataset")) {
+    await page.waitForFunction('window.__marks.cuesIn !== null', { timeout: 60000 });
+    await page.evaluate("'serviceWorker' in navigator && navigator.serviceWorker.ready");
+  }
+  const frames = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction('window.__frame !== null', { timeout: 60000 });
+    frames.push(await page.evaluate('window.__frame'));
+  }
+  await context.close();
+  return median(frames);
+}
+
 async function main() {
   const web = env('FM_WEB_DIR');
+  // What the first frame needs (the page's own loader where it has one) and everything.
+  const firstFiles = ['index.html', 'layout.js', 'input.js', 'loader.js', 'fruit-machine.js',
+    'fruit-machine.wasm', 'fruit-machine.data'].filter((f) => fs.existsSync(path.join(web, f)));
   let raw = 0;
   let gz = 0;
-  for (const f of ['index.html', 'fruit-machine.js', 'fruit-machine.wasm', 'fruit-machine.data']) {
+  for (const f of firstFiles) {
     const b = fs.readFileSync(path.join(web, f));
     raw += b.length;
     gz += zlib.gzipSync(b, { level: 9 }).length;
   }
+  let allGz = gz;
+  for (const f of ['fruit-machine.cues']) {
+    if (fs.existsSync(path.join(web, f))) {
+      allGz += zlib.gzipSync(fs.readFileSync(path.join(web, f)), { level: 9 }).length;
+    }
+  }
+  const wasm = fs.readFileSync(path.join(web, 'fruit-machine.wasm'));
+  const wasmGz = zlib.gzipSync(wasm, { level: 9 }).length;
 
   const browser = await Browser.open();
   try {
+    // Slow 3G, cold cache, gzip: three loads, the median of each mark.
+    const slow = [];
+    for (let i = 0; i < 3; ++i) slow.push(await load(browser, SLOW_3G));
+    const mark = (k) => median(slow.map((m) => m[k]));
+    const warm = await warmFirstFrame(browser);
+
     // First frame from navigation: five fresh loads, the median.
     const firsts = [];
     for (let i = 0; i < 5; ++i) {
@@ -79,7 +167,14 @@ async function main() {
     const f = (x, d = 2) => x.toFixed(d);
     console.log('| figure | fruit-machine in headless chromium | goal |');
     console.log('|---|---|---|');
-    console.log(`| page weight, gzip -9 | ${f(gz / 1048576)} MB (${f(raw / 1048576)} MB as served) | under 3 MB |`);
+    const kb = (x) => `${Math.round(x / 1024)} KB`;
+    console.log(`| page weight to the first frame, gzip -9 (${firstFiles.join(', ')}) | ${kb(gz)} (${f(raw / 1048576)} MB raw) | under 600 KB |`);
+    console.log(`| page weight with the cues, gzip -9 | ${f(allGz / 1048576)} MB | under 3 MB |`);
+    console.log(`| fruit-machine.wasm | ${f(wasm.length / 1048576)} MB, ${kb(wasmGz)} gzip -9 | |`);
+    console.log(`| Slow 3G: first paint, progress showing (median of 3) | ${f(mark('paint') / 1000, 1)} s (${f((mark('paint') - mark('pageIn')) / 1000, 2)} s after index.html's last byte) | within 1 s |`);
+    console.log(`| Slow 3G: first frame (median of 3) | ${f(mark('frame') / 1000, 1)} s | within 15 s |`);
+    console.log(`| Slow 3G: all cues in (median of 3) | ${f(mark('cuesIn') / 1000, 1)} s | within 60 s |`);
+    console.log(`| normal connection, warm cache: first frame (median of 3) | ${f(warm, 0)} ms | within 400 ms |`);
     console.log(`| first frame from navigation (median of 5) | ${f(median(firsts), 0)} ms | |`);
     console.log(`| idle main thread, 5 s, sound not yet started | ${f(idleBefore)} % busy | under 1 % |`);
     console.log(`| idle main thread, 5 s, after the first press (sound started) | ${f(idleAfter)} % busy | under 1 % |`);

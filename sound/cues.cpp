@@ -1,60 +1,21 @@
-// The sound cues built into the program, found by name, and the reader of their WAVE files.
+// The sound cues found by name, and the reader of their WAVE files.
 #include "sound/cues.h"
 
-#include <array>
 #include <cstddef>
 
-// Each embedded WAVE file and its size, from the generated cue_data sources.
-#define FM_CUE(name)                        \
-  extern "C" const uint8_t fm_cue_##name[]; \
-  extern "C" const size_t fm_cue_##name##_size;
-FM_CUE(R_1)
-FM_CUE(R_2)
-FM_CUE(R_3)
-FM_CUE(R_4)
-FM_CUE(R_5)
-FM_CUE(R_6)
-FM_CUE(R_7)
-FM_CUE(R_8)
-FM_CUE(R_9)
-FM_CUE(R_10)
-FM_CUE(R_11)
-FM_CUE(R_12)
-FM_CUE(R_13)
-FM_CUE(R_14)
-FM_CUE(R_15)
-FM_CUE(R_16)
-FM_CUE(R_17)
-FM_CUE(R_18)
-FM_CUE(R_19)
-FM_CUE(R_20)
-FM_CUE(R_21)
-FM_CUE(default)
-#undef FM_CUE
+#include "sound/cue_table.h"
 
 namespace board {
 namespace {
 
-struct Entry {
-  std::string_view name;
-  const uint8_t* begin;
-  const uint8_t* end;
-};
-
-#define FM_ENTRY(name)                                         \
-  Entry {                                                      \
-#name, fm_cue_##name, fm_cue_##name + fm_cue_##name##_size \
+// kCueFiles' own index of the cue of that name; none for "default" or a name outside the set.
+std::optional<size_t> index_of(std::string_view name) {
+  for (size_t i = 0; i < kCueFiles.size(); ++i) {
+    if (kCueFiles[i] == name && name != "default") {
+      return i;
+    }
   }
-const std::array<Entry, 21> kCues = {
-    FM_ENTRY(R_1),  FM_ENTRY(R_2),  FM_ENTRY(R_3),  FM_ENTRY(R_4),  FM_ENTRY(R_5),  FM_ENTRY(R_6),
-    FM_ENTRY(R_7),  FM_ENTRY(R_8),  FM_ENTRY(R_9),  FM_ENTRY(R_10), FM_ENTRY(R_11), FM_ENTRY(R_12),
-    FM_ENTRY(R_13), FM_ENTRY(R_14), FM_ENTRY(R_15), FM_ENTRY(R_16), FM_ENTRY(R_17), FM_ENTRY(R_18),
-    FM_ENTRY(R_19), FM_ENTRY(R_20), FM_ENTRY(R_21),
-};
-#undef FM_ENTRY
-
-std::span<const uint8_t> bytes_of(const uint8_t* begin, const uint8_t* end) {
-  return {begin, static_cast<size_t>(end - begin)};
+  return std::nullopt;
 }
 
 uint32_t le16(std::span<const uint8_t> b, size_t at) {
@@ -72,16 +33,12 @@ bool tag_is(std::span<const uint8_t> b, size_t at, std::string_view tag) {
 }  // namespace
 
 std::span<const uint8_t> find_cue(std::string_view name) {
-  for (const Entry& e : kCues) {
-    if (e.name == name) {
-      return bytes_of(e.begin, e.end);
-    }
-  }
-  return {};
+  const std::optional<size_t> i = index_of(name);
+  return i ? cue_file(*i) : std::span<const uint8_t>{};
 }
 
 std::span<const uint8_t> default_cue() {
-  return bytes_of(fm_cue_default, fm_cue_default + fm_cue_default_size);
+  return cue_file(kCueFiles.size() - 1);
 }
 
 std::optional<Pcm8> parse_wave(std::span<const uint8_t> b, std::string& error) {
@@ -142,7 +99,11 @@ std::optional<Pcm8> parse_wave(std::span<const uint8_t> b, std::string& error) {
 
 std::span<const uint8_t> cue_samples(std::string_view name) {
   std::string error;
-  std::span<const uint8_t> bytes = find_cue(name);
+  const std::optional<size_t> i = index_of(name);
+  std::span<const uint8_t> bytes = i ? cue_file(*i) : default_cue();
+  if (bytes.empty()) {
+    return {};  // not arrived yet (the page): silence, not the default beep
+  }
   if (auto pcm = parse_wave(bytes, error)) {
     return pcm->samples;
   }

@@ -1,4 +1,4 @@
-// The sound cues built into the program: finding one by name, and reading its WAVE file.
+// The sound cues: finding one by name, and reading its WAVE file.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,12 @@ namespace board {
 inline constexpr uint32_t kCueRate = 44100;
 inline constexpr uint8_t kCueSilence = 128;  // 8-bit unsigned PCM: 128 is the zero line
 
-// The WAVE file bytes of the cue "R_1" .. "R_21"; an empty span for any other name.
+// The WAVE file bytes of the cue "R_1" .. "R_21"; an empty span for any other name, and for a
+// cue that has not arrived yet (the page fetches its cues after the board shows).
 std::span<const uint8_t> find_cue(std::string_view name);
 
-// The WAVE file of our own short beep, played for a name that is not in the set.
+// The WAVE file of our own short beep, played for a name that is not in the set (empty until it
+// has arrived).
 std::span<const uint8_t> default_cue();
 
 struct Pcm8 {
@@ -29,7 +31,7 @@ struct Pcm8 {
 std::optional<Pcm8> parse_wave(std::span<const uint8_t> bytes, std::string& error);
 
 // The samples to play for a request by name: the cue's, or the default cue's when the name is
-// not in the set.
+// not in the set or its file is unreadable; none (silence) while the file has not arrived.
 std::span<const uint8_t> cue_samples(std::string_view name);
 
 }  // namespace board

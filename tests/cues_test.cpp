@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "sound/cue_table.h"
 
 namespace {
 
@@ -72,6 +76,22 @@ TEST(Cues, EveryCueIsAnExactWaveOfItsLength) {
     ASSERT_TRUE(pcm.has_value()) << c.name << " was refused by the reader: " << error;
     EXPECT_EQ(pcm->samples.size(), c.samples) << c.name << ": the reader's sample count";
     EXPECT_EQ(pcm->samples.data(), bytes.data() + 44) << c.name << ": samples follow the header";
+  }
+}
+
+// The program's cues (built in on the desktop, arrived from the page's cue file in the browser)
+// are, name for name, the files mkcues synthesised from the recipes: the same bytes everywhere.
+TEST(Cues, EveryCueIsTheFileSynthesisedFromItsRecipe) {
+  for (size_t i = 0; i < board::kCueFiles.size(); ++i) {
+    const std::string name(board::kCueFiles[i]);
+    const std::string path = std::string(FM_BUILD_DIR) + "/cues/" + name + ".wav";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "cannot read " << path;
+    const std::vector<uint8_t> want{std::istreambuf_iterator<char>(in), {}};
+    std::span<const uint8_t> got = name == "default" ? default_cue() : find_cue(name);
+    ASSERT_EQ(got.size(), want.size()) << name << " differs in length from " << path;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()))
+        << name << " differs from " << path << " (the table's order and the files' disagree?)";
   }
 }
 

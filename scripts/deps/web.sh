@@ -9,7 +9,11 @@ set -euo pipefail
 # Debian's emcc finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=$(nproc)
-cflags="-O2"
+# Built for size: every byte of the program is on the page's way to its first frame. SDL, which
+# runs every frame, for size short of slowing it (-Os); the rest, which runs once at start, for
+# size first (-Oz).
+cflags="-Oz"
+sdl_cflags="-Os"
 mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$PREFIX/licenses"
 
 copy_tree() { # source tree, name: a writable copy in WORKDIR (the sources stay read-only)
@@ -26,7 +30,7 @@ cp "$z/README" "$PREFIX/licenses/zlib.txt"
 
 echo "web deps: libpng" >&2
 emcmake cmake -S "$SRC_PNG" -B "$WORKDIR/png" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+  -DCMAKE_C_FLAGS_RELEASE="$cflags -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
   -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" >/dev/null
@@ -40,7 +44,13 @@ s=$(copy_tree "$SRC_SQLITE" sqlite)
 # is the host's own; only the generated sqlite3.c is compiled for the browser.
 (cd "$s" && ./configure --disable-tcl >/dev/null && make -j"$jobs" sqlite3.c sqlite3.h >/dev/null)
 # One thread, no loadable extensions: the page has neither.
-emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$s/sqlite3.c" -o "$s/sqlite3.o"
+# The page's archive is read through a few fixed queries: what a program like that never calls is
+# left out (the options SQLite names as safe for its amalgamation).
+sqlite_defs=(-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED
+  -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_SHARED_CACHE
+  -DSQLITE_OMIT_JSON -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
+  -DSQLITE_MAX_EXPR_DEPTH=0)
+emcc $cflags "${sqlite_defs[@]}" -c "$s/sqlite3.c" -o "$s/sqlite3.o"
 emar rcs "$PREFIX/lib/libsqlite3.a" "$s/sqlite3.o"
 cp "$s/sqlite3.h" "$s/src/sqlite3ext.h" "$PREFIX/include/"
 version=$(cat "$s/VERSION")
@@ -59,7 +69,7 @@ cp "$SRC_SQLITE/LICENSE.md" "$PREFIX/licenses/sqlite.md"
 
 echo "web deps: SDL2 (the longest step)" >&2
 emcmake cmake -S "$SRC_SDL2" -B "$WORKDIR/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+  -DCMAKE_C_FLAGS_RELEASE="$sdl_cflags -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
   -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_OPENGLES=OFF -DSDL_OPENGL=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \

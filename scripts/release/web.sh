@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version and writes dist/fruit-machine-VERSION-web/ (the static folder:
-# index.html, fruit-machine.js, .wasm, .data, the licence texts of the libraries built into it
-# and of the fonts its lettering comes from) and dist/fruit-machine-VERSION-web.zip of it.
-# VERSION is the project's version as CMake has it.
+# index.html, loader.js, sw.js, manifest.webmanifest, its two icons, fruit-machine.js, .wasm,
+# .data, .cues, the licence texts of the libraries built into it and of the fonts its lettering
+# comes from, and SIZES.md, the build's own table of the files' sizes) and
+# dist/fruit-machine-VERSION-web.zip of it. VERSION is the project's version as CMake has it.
+# Nothing in either is executable: files 0644, folders 0755.
 #
 #   bash scripts/release/web.sh        # prints the folder's and the zip's paths
 set -euo pipefail
@@ -17,13 +19,23 @@ mkdir -p dist
 out=$PWD/dist/$name
 rm -rf "$out" "$out.zip"
 mkdir -p "$out/licenses"
-cp "$dir"/web/index.html "$dir"/web/fruit-machine.{js,wasm,data} "$out/"
+cp "$dir"/web/{index.html,loader.js,sw.js,manifest.webmanifest,icon-192.png,icon-512.png} \
+  "$dir"/web/fruit-machine.{js,wasm,data,cues} "$out/"
+cp "$dir"/web-sizes.md "$out/SIZES.md"
 cp "$prefix"/licenses/* "$out/licenses/"
 # The meter and label lettering in res.asdb (inside fruit-machine.data) is rasterised from the
 # DejaVu fonts. (The page shows errors as text of its own: the message window's font, built into
 # the desktop programs, is not in the browser's.)
 cp /usr/share/doc/fonts-dejavu-core/copyright "$out/licenses/DejaVu-fonts.txt"
 
+# The linker leaves its outputs executable; a web folder has no programs to run.
+find "$out" -type d -exec chmod 0755 {} +
+find "$out" -type f -exec chmod 0644 {} +
 release_zip "$PWD/dist" "$name" "$out.zip"
+# As the zip holds them: any mode with an x in it is a fault of this script.
+if zipinfo "$out.zip" | grep -E '^-[rwx-]*x' >&2; then
+  echo "release: executable entries in $out.zip (above)" >&2
+  exit 1
+fi
 echo "$out"
 echo "$out.zip"

@@ -87,15 +87,19 @@ class Browser {
   // Opens the page at device pixel ratio `dpr` with the game's trace on; resolves once the first
   // frame is on the canvas. `intercept(request)` may answer requests itself (return true).
   // `viewport` may give another window size, and a phone's touch screen (isMobile, hasTouch).
+  // `context`: a browser context of its own (its own cache and service workers) to open it in.
   async page({ dpr = 1, trace = true, intercept = null, waitFrame = true,
-    viewport = { width: 600, height: 700 } } = {}) {
-    const page = await this.browser.newPage();
+    viewport = { width: 600, height: 700 }, context = null } = {}) {
+    const page = await (context || this.browser).newPage();
     const log = [];
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
     await page.setViewport({ ...viewport, deviceScaleFactor: dpr });
     await page.evaluateOnNewDocument(PAGE_PROBES);
     if (intercept) {
+      // What the game's service worker serves never reaches the page's interception: a page
+      // whose requests a test answers goes to the network, as on a first visit.
+      await page.setBypassServiceWorker(true);
       await page.setRequestInterception(true);
       page.on('request', (r) => { if (!intercept(r)) r.continue(); });
     }

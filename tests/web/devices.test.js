@@ -175,9 +175,13 @@ test('one credit per notch for every kind of wheel', async () => {
           clientX: at.x, clientY: at.y, bubbles: true, cancelable: true }));
       }
     }, events, p);
-    await sleep(300);
-    const got = game.trace().filter((l) => l === 'wheel-down').length - before;
-    assert.equal(got, Number(expect[2]), `${file}: notches towards the player`);
+    // The game takes them on its next frames: wait for the expected count (longer on a busy
+    // machine), then a little more for any notch too many.
+    const want = Number(expect[2]);
+    const count = () => game.trace().filter((l) => l === 'wheel-down').length - before;
+    for (const end = Date.now() + 3000; count() < want && Date.now() < end;) await sleep(50);
+    await sleep(200);
+    assert.equal(count(), want, `${file}: notches towards the player`);
   }
   // Ctrl+wheel is the browser's zoom: not taken, no notch.
   const ctrl = await game.page.evaluate(() => {

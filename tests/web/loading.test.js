@@ -1,0 +1,273 @@
+// Loading the page in headless chromium: the progress bar from the first paint, moving with the
+// bytes; the cues fetched after the first frame, a cue requested before they arrive silent and
+// every cue after sounding; each failed fetch named with its status; a console without warnings
+// or errors but SDL's one deprecation, also with a .wasm served as octet-stream; the manifest and service worker that make
+// the game installable; and a reload with the network off that plays the game with its sounds.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Browser, env } = require('./browser');
+
+let browser;
+test.before(async () => { browser = await Browser.open(); });
+test.after(async () => { await browser.close(); });
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const web = (name) => fs.readFileSync(path.join(env('FM_WEB_DIR'), name));
+
+// Awaits a promise in the page (no user gesture, as peek).
+async function settle(game, expression) {
+  const r = await game.cdp.send('Runtime.evaluate',
+    { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+  return r.result.value;
+}
+
+// Starts the sound with a right press on no button, then bets on slot 3 with the wheel.
+async function wakeSoundAndBet(game, notches) {
+  const p = await game.at(200, 200);
+  await game.page.mouse.click(p.x, p.y, { button: 'right' });
+  await game.until('the audio context running', "window.__fm.contexts[0].state === 'running'", 5000);
+  await game.move(130, 510);
+  for (let i = 0; i < notches; ++i) {
+    await game.page.mouse.wheel({ deltaY: 100 });
+    await sleep(50);
+  }
+}
+
+test('the bar shows from the first paint and moves with the bytes until the board', async () => {
+  // Slow enough (256 KB/s) that the bar is seen at many points on its way.
+  const context = await browser.browser.createBrowserContext(); // a first visit: nothing kept
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 1 << 18, uploadThroughput: 1 << 18 });
+  await page.evaluateOnNewDocument(`
+    window.__bars = [];
+    window.__firstFrame = null;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...a) {
+      if (window.__firstFrame === null) {
+        window.__firstFrame = window.__bars.length;
+      }
+      return put.apply(this, a);
+    };
+    // Every animation frame until the board: whether the loading view shows, and the bar.
+    (function watch() {
+      const bar = document.getElementById('fm-bar');
+      const view = document.getElementById('fm-loading');
+      if (bar && view) {
+        window.__bars.push({ shown: getComputedStyle(view).display !== 'none',
+                             width: parseFloat(bar.style.width || '0'),
+                             label: document.getElementById('fm-label').textContent });
+      }
+      if (window.__firstFrame === null) requestAnimationFrame(watch);
+    })();
+  `);
+  await page.goto(browser.server.url, { waitUntil: 'load' });
+  await page.waitForFunction('window.__firstFrame !== null', { timeout: 60000 });
+  const bars = await page.evaluate('window.__bars');
+  const before = bars.slice(0, await page.evaluate('window.__firstFrame'));
+  assert.ok(before.length > 0, 'the loading view was never seen before the board');
+  assert.ok(before.every((b) => b.shown), 'the loading view shows until the first frame');
+  assert.equal(before[0].width, 0, 'the bar starts empty');
+  for (let i = 1; i < before.length; ++i) {
+    assert.ok(before[i].width >= before[i - 1].width,
+      `the bar went back from ${before[i - 1].width} % to ${before[i].width} %`);
+  }
+  const steps = new Set(before.map((b) => b.width).filter((w) => w > 0 && w < 100));
+  assert.ok(steps.size >= 3, `the bar moved through only ${[...steps]} % on its way`);
+  assert.ok(before.some((b) => /^loading the (program|artwork) \d+ %$/.test(b.label)),
+    `the label says what is loading: ${[...new Set(before.map((b) => b.label))]}`);
+  assert.equal(await page.evaluate(
+    "getComputedStyle(document.getElementById('fm-loading')).display"), 'none',
+  'the loading view is gone once the board shows');
+  await context.close();
+});
+
+test('the cues come after the board; a cue before them is silent, every cue after sounds', async () => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const cueFile = web('fruit-machine.cues');
+  const requested = [];
+  const game = await browser.page({
+    intercept: (r) => {
+      requested.push(path.basename(new URL(r.url()).pathname));
+      if (!r.url().endsWith('/fruit-machine.cues')) return false;
+      held.then(() => r.respond({ status: 200, contentType: 'application/octet-stream',
+                                  body: cueFile }));
+      return true;
+    },
+  });
+  await game.until('the cue file requested', "document.documentElement.dataset.fmCues === 'loading'");
+  for (let i = 0; i < 100 && !requested.includes('fruit-machine.cues'); ++i) await sleep(50);
+  const order = requested.filter((n) => /^fruit-machine\./.test(n));
+  assert.equal(order[order.length - 1], 'fruit-machine.cues',
+               `the cue file is the last file fetched: ${order}`);
+  const timing = await game.peek(
+    "performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.cues'))" +
+    '.map((e) => e.startTime)');
+  const frame = await game.peek('window.__fm.firstFrame');
+  if (timing.length > 0) {
+    assert.ok(timing[0] > frame, `the cue file was requested at ${timing[0]} ms, before the ` +
+                                 `first frame at ${frame} ms`);
+  }
+  assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-sounds')).display"),
+               'block', 'the corner says the sounds are loading');
+  assert.match(await game.peek("document.getElementById('fm-sounds').textContent"),
+               /^sounds loading/, 'the corner\'s words');
+
+  // A bet while the cues are away: requested (the trace says so), not heard.
+  await wakeSoundAndBet(game, 2);
+  await sleep(800);
+  assert.equal(game.trace().filter((l) => l === 'cue R_4').length, 1, 'the bet requested R_4');
+  assert.equal(await game.peek('window.__fm.peak'), 0, 'a cue requested before the cues arrived sounded');
+
+  release();
+  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 30000);
+  assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-sounds')).display"),
+               'none', 'the corner is clear once the sounds are in');
+  await sleep(300);
+  assert.equal(await game.peek('window.__fm.peak'), 0, 'the early cue must not sound late');
+  await game.page.mouse.wheel({ deltaY: 100 });
+  await game.until('the next bet cue heard after the arrival', 'window.__fm.peak > 0.05', 5000);
+  await game.close();
+});
+
+test('a failed fetch is named with its file and status', async () => {
+  const cases = [
+    { file: 'fruit-machine.wasm', status: 404, says: 'fruit-machine.wasm: 404 Not Found' },
+    { file: 'fruit-machine.js', status: 404, says: 'fruit-machine.js: 404 Not Found' },
+    { file: 'fruit-machine.data', status: 503,
+      says: 'the artwork archive res.asdb could not be loaded (fruit-machine.data: 503 Service Unavailable)' },
+  ];
+  for (const c of cases) {
+    const game = await browser.page({
+      waitFrame: false,
+      intercept: (r) => {
+        if (!r.url().endsWith('/' + c.file)) return false;
+        r.respond({ status: c.status, contentType: 'text/plain', body: 'no' });
+        return true;
+      },
+    });
+    await game.until(`the error for ${c.file}`, "document.documentElement.dataset.fmState === 'failed'");
+    const text = await game.peek("document.getElementById('error').textContent");
+    assert.ok(text.startsWith('fruit-machine cannot start:\n'), `${c.file}: the page says "${text}"`);
+    assert.ok(text.includes(c.says), `${c.file} ${c.status}: the page says "${text}", not "${c.says}"`);
+    assert.ok(!/both async and sync/.test(game.log.join('\n')), `${c.file}: the loader's own words`);
+    assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-loading')).display"),
+                 'none', `${c.file}: the loading view gives way to the error`);
+    await game.close();
+  }
+
+  // Without its cues the game plays on, silent, and the corner says why.
+  const game = await browser.page({
+    intercept: (r) => {
+      if (!r.url().endsWith('/fruit-machine.cues')) return false;
+      r.respond({ status: 404, contentType: 'text/plain', body: 'no' });
+      return true;
+    },
+  });
+  await game.until('the cues failed', "document.documentElement.dataset.fmCues === 'failed'");
+  assert.equal(await game.peek("document.getElementById('fm-sounds').textContent"),
+               'no sounds: fruit-machine.cues: 404 Not Found', 'the corner names the cue file');
+  assert.equal(await game.peek('document.documentElement.dataset.fmState'), 'playing',
+               'the game goes on without its cues');
+  await game.close();
+});
+
+test('a normal load and a .wasm served as octet-stream leave the console clean', async () => {
+  const wasm = web('fruit-machine.wasm');
+  const cases = [
+    { what: 'a normal load', intercept: null },
+    { what: 'a .wasm served as application/octet-stream',
+      intercept: (r) => {
+        if (!r.url().endsWith('/fruit-machine.wasm')) return false;
+        r.respond({ status: 200, contentType: 'application/octet-stream', body: wasm });
+        return true;
+      } },
+  ];
+  for (const c of cases) {
+    const entries = [];
+    const context = await browser.browser.createBrowserContext(); // a first visit
+    const page = await context.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Log.enable');
+    cdp.on('Log.entryAdded', (e) => entries.push(`log ${e.entry.level}: ${e.entry.text}`));
+    page.on('console', (m) => entries.push(`console ${m.type()}: ${m.text()}`));
+    page.on('pageerror', (e) => entries.push(`pageerror: ${e.message}`));
+    if (c.intercept) {
+      await page.setRequestInterception(true);
+      page.on('request', (r) => { if (!c.intercept(r)) r.continue(); });
+    }
+    await page.goto(browser.server.url, { waitUntil: 'load' });
+    await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    await sleep(1000);
+    // SDL 2.26's audio is a ScriptProcessorNode, which chromium warns about (docs/DECISIONS.md);
+    // nothing else may be said.
+    const deprecated = /^(console warn|log warning): The ScriptProcessorNode is deprecated\./;
+    assert.deepEqual(entries.filter((e) => !deprecated.test(e)), [],
+                     `${c.what}: the console is not clean`);
+    await context.close();
+  }
+});
+
+test('installable: the manifest, its icons and the service worker', async () => {
+  const manifest = JSON.parse(web('manifest.webmanifest'));
+  for (const [key, want] of [['display', 'standalone'], ['orientation', 'portrait'],
+    ['name', 'fruit-machine'], ['short_name', 'fruit-machine']]) {
+    assert.equal(manifest[key], want, `the manifest's ${key}`);
+  }
+  for (const size of [192, 512]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+    assert.ok(icon, `the manifest names an icon of ${size} pixels`);
+    const png = web(icon.src);
+    assert.equal(png.readUInt32BE(16), size, `${icon.src} is ${size} pixels wide`);
+    assert.equal(png.readUInt32BE(20), size, `${icon.src} is ${size} pixels high`);
+  }
+  const game = await browser.page({ trace: false });
+  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 30000);
+  await settle(game, 'navigator.serviceWorker.ready.then(() => true)');
+  const { installabilityErrors } = await game.cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'chromium finds the page not installable');
+  await game.close();
+});
+
+test('after one visit, a reload with the network off plays the game with its sounds', async () => {
+  const context = await browser.browser.createBrowserContext(); // the one visit is the first
+  const game = await browser.page({ trace: true, context });
+  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 30000);
+  await settle(game, 'navigator.serviceWorker.ready.then(() => true)');
+  // The worker keeps every file of this build under the build's name.
+  const sw = web('sw.js').toString();
+  const cacheName = /const CACHE = '([^']+)'/.exec(sw)[1];
+  const kept = await settle(game, `caches.open(${JSON.stringify(cacheName)})` +
+    '.then((c) => c.keys()).then((k) => k.map((r) => new URL(r.url).pathname.slice(1)).sort())');
+  const files = JSON.parse(`[${/const FILES = \[([^\]]*)\]/.exec(sw)[1].replace(/'/g, '"')}]`);
+  assert.deepEqual(kept, [...files].sort(), 'the service worker did not keep every file');
+  for (const f of files) {
+    const digest = await settle(game, `caches.open(${JSON.stringify(cacheName)})` +
+      `.then((c) => c.match(${JSON.stringify(f)})).then((r) => r.arrayBuffer())` +
+      ".then((b) => crypto.subtle.digest('SHA-256', b))" +
+      ".then((d) => [...new Uint8Array(d)].map((x) => x.toString(16).padStart(2, '0')).join(''))");
+    assert.equal(digest, crypto.createHash('sha256').update(web(f)).digest('hex'),
+                 `the kept ${f} is not the built one`);
+  }
+
+  await game.page.setOfflineMode(true);
+  const served = [];
+  game.page.on('response', (r) => served.push({ url: r.url(), sw: r.fromServiceWorker() }));
+  await game.page.reload({ waitUntil: 'load' });
+  await game.until('the first frame offline', 'window.__fm.firstFrame !== null', 30000);
+  await game.until('the cues in offline', "document.documentElement.dataset.fmCues === 'in'", 30000);
+  const fromNetwork = served.filter((s) => !s.sw && !s.url.startsWith('data:'));
+  assert.deepEqual(fromNetwork, [], 'offline, every file must come from the service worker');
+  await wakeSoundAndBet(game, 2);
+  await game.until('a bet cue heard offline', 'window.__fm.peak > 0.05', 5000);
+  await game.page.setOfflineMode(false);
+  await context.close();
+});
