@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version and writes dist/fruit-machine-VERSION-web/ (the static folder:
-# index.html, loader.js, sw.js, manifest.webmanifest, its two icons, fruit-machine.js, .wasm,
+# index.html, layout.js, input.js, loader.js, sw.js, manifest.webmanifest, its two icons, fruit-machine.js, .wasm,
 # .data, .cues, the licence texts of the libraries built into it and of the fonts its lettering
 # comes from, and SIZES.md, the build's own table of the files' sizes) and
 # dist/fruit-machine-VERSION-web.zip of it. VERSION is the project's version as CMake has it.
@@ -19,8 +19,8 @@ mkdir -p dist
 out=$PWD/dist/$name
 rm -rf "$out" "$out.zip"
 mkdir -p "$out/licenses"
-cp "$dir"/web/{index.html,loader.js,sw.js,manifest.webmanifest,icon-192.png,icon-512.png} \
-  "$dir"/web/fruit-machine.{js,wasm,data,cues} "$out/"
+# The build's web folder holds the page's files and nothing else.
+cp "$dir"/web/* "$out/"
 cp "$dir"/web-sizes.md "$out/SIZES.md"
 cp "$prefix"/licenses/* "$out/licenses/"
 # The meter and label lettering in res.asdb (inside fruit-machine.data) is rasterised from the
@@ -31,6 +31,15 @@ cp /usr/share/doc/fonts-dejavu-core/copyright "$out/licenses/DejaVu-fonts.txt"
 # The linker leaves its outputs executable; a web folder has no programs to run.
 find "$out" -type d -exec chmod 0755 {} +
 find "$out" -type f -exec chmod 0644 {} +
+# Every file the page names (its scripts, preloads and manifest) and every file its service
+# worker keeps for offline play is in the folder.
+named=$( { grep -oE '(src|href)="[^":]+"' "$out/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/'
+           sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$out/sw.js" | tr -d "' " | tr , '\n'; } |
+         sort -u)
+[ -n "$named" ] || { echo "release: found no file named by index.html or sw.js" >&2; exit 1; }
+for f in $named; do
+  [ -f "$out/$f" ] || { echo "release: $name lacks $f, which the page loads" >&2; exit 1; }
+done
 release_zip "$PWD/dist" "$name" "$out.zip"
 # As the zip holds them: any mode with an x in it is a fault of this script.
 if zipinfo "$out.zip" | grep -E '^-[rwx-]*x' >&2; then
