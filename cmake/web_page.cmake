@@ -28,9 +28,11 @@ endforeach()
 set(FM_VERSION ${VERSION})
 configure_file(${PAGE_SOURCES}/loader.js ${WEB_DIR}/loader.js @ONLY)
 
-# Everything the page loads, in the order the service worker caches it.
-set(files index.html layout.js input.js loader.js fruit-machine.js fruit-machine.wasm fruit-machine.data
-    fruit-machine.cues manifest.webmanifest icon-192.png icon-512.png)
+# Everything the page loads, in the order the service worker caches it: first what its first
+# frame needs, then the rest.
+set(first_files index.html layout.js input.js loader.js fruit-machine.js fruit-machine.wasm
+    fruit-machine.data)
+set(files ${first_files} fruit-machine.cues manifest.webmanifest icon-192.png icon-512.png)
 set(digests "")
 set(quoted "")
 foreach(f ${files})
@@ -58,12 +60,14 @@ foreach(f ${files} sw.js)
   string(APPEND table "| ${f} | ${raw} | ${gz} |\n")
   math(EXPR all_raw "${all_raw} + ${raw}")
   math(EXPR all_gz "${all_gz} + ${gz}")
-  if(f MATCHES "^(index.html|layout.js|input.js|loader.js|fruit-machine.js|fruit-machine.wasm|fruit-machine.data)$")
+  if(f IN_LIST first_files)
     math(EXPR first_raw "${first_raw} + ${raw}")
     math(EXPR first_gz "${first_gz} + ${gz}")
   endif()
 endforeach()
-string(APPEND table "| to the first frame (index.html, layout.js, input.js, loader.js, .js, .wasm, .data) | ${first_raw} | ${first_gz} |\n")
+list(JOIN first_files ", " first_names)
+string(REPLACE "fruit-machine." "." first_names "${first_names}")
+string(APPEND table "| to the first frame (${first_names}) | ${first_raw} | ${first_gz} |\n")
 string(APPEND table "| every file | ${all_raw} | ${all_gz} |\n")
 file(WRITE ${WEB_DIR}/../web-sizes.md.tmp "${table}")
 file(COPY_FILE ${WEB_DIR}/../web-sizes.md.tmp ${WEB_DIR}/../web-sizes.md ONLY_IF_DIFFERENT)

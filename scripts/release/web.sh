@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser version and writes dist/fruit-machine-VERSION-web/ (the static folder:
-# index.html, layout.js, input.js, loader.js, sw.js, manifest.webmanifest, its two icons, fruit-machine.js, .wasm,
-# .data, .cues, the licence texts of the libraries built into it and of the fonts its lettering
-# comes from, and SIZES.md, the build's own table of the files' sizes) and
-# dist/fruit-machine-VERSION-web.zip of it. VERSION is the project's version as CMake has it.
+# Builds the browser version and writes dist/fruit-machine-VERSION-web/ (the static folder: the
+# build's page folder as cmake/web_page.cmake lists it, the licence texts of the libraries built
+# into it and of the fonts its lettering comes from, and SIZES.md, the build's own table of the
+# files' sizes) and dist/fruit-machine-VERSION-web.zip of it. VERSION is the project's version as CMake has it.
 # Nothing in either is executable: files 0644, folders 0755.
 #
 #   bash scripts/release/web.sh        # prints the folder's and the zip's paths
