@@ -8,8 +8,8 @@ namespace board {
 class BoxGuard {
  public:
   // From here on SIGINT, SIGTERM and SIGHUP end the game at once, with the signal's own status,
-  // and close the box with it (SDL's X11 box is a child process SDL waits for); after SIGKILL a
-  // watcher process closes the box.
+  // and close the box with it (SDL's X11 box is a child process SDL waits for); after SIGKILL the
+  // kernel closes the box with the game.
   BoxGuard();
   // Puts back the handlers that were there before.
   ~BoxGuard();

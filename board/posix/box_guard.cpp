@@ -1,14 +1,14 @@
 // POSIX: SDL's X11 message box runs in a child process while the game waits for it, and SDL's
 // own handlers only queue a quit for SIGINT and SIGTERM that nothing reads then. While a box is
 // up our handlers take their place: they end the game's children (the box) and then the game,
-// by the signal's default action. SIGKILL cannot be caught, so a watcher process, started with
-// the guard, kills the box when the game has ended without closing it.
+// by the signal's default action. SIGKILL cannot be caught, so the box is forked tied to the
+// game's life and the kernel ends it with the game.
 #include "board/box_guard.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,47 +56,22 @@ void end_with_box(int sig) {
   ::raise(sig);
 }
 
-pid_t watcher = -1;
+// Set while a guard lives. The fork hook below reads it in the child SDL forks for its box.
+volatile sig_atomic_t guarding = 0;
+pid_t game = 0;
 
-// The watcher's life: notes the game's other children every tenth of a second while the game
-// lives, and kills them once it has gone (the watcher then has another parent). Only calls safe
-// after a fork. (A pipe would not tell: SDL's box process holds a copy of its end.)
-[[noreturn]] void watch(pid_t game) {
-  const pid_t self = ::getpid();
-  pid_t seen[16] = {};
-  int count = 0;
-  while (::getppid() == game) {
-    for_each_child([&](pid_t pid) {
-      bool known = pid == self;
-      for (int i = 0; i < count && !known; ++i) {
-        known = seen[i] == pid;
-      }
-      if (!known && count < 16) {
-        seen[count++] = pid;
-      }
-    });
-    ::poll(nullptr, 0, 100);
+// Runs in every child the game forks (SDL's box is one). While a guard lives, the child is told
+// to die with the game: the kernel sends it SIGKILL when the thread that forked it ends, which
+// SIGKILL to the game does too. No polling, so no moment in which a fresh box goes unnoticed. If
+// the game ended between the fork and here, the child ends at once.
+void tie_to_game() {
+  if (guarding == 0) {
+    return;
   }
-  for (int i = 0; i < count; ++i) {
-    ::kill(seen[i], SIGKILL);
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != game) {
+    ::_exit(1);
   }
-  ::_exit(0);
-}
-
-void start_watcher() {
-  const pid_t game = ::getpid();
-  watcher = ::fork();
-  if (watcher == 0) {
-    watch(game);
-  }
-}
-
-void stop_watcher() {
-  if (watcher > 0) {
-    ::kill(watcher, SIGKILL);  // the box has gone by itself
-    ::waitpid(watcher, nullptr, 0);
-  }
-  watcher = -1;
 }
 
 }  // namespace
@@ -108,7 +83,11 @@ BoxGuard::BoxGuard() {
   act.sa_handler = end_with_box;
   act.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&act.sa_mask);
-  start_watcher();
+  // pthread_atfork cannot be undone, so the hook is added once and then switched by `guarding`.
+  static const bool hooked = ::pthread_atfork(nullptr, nullptr, tie_to_game) == 0;
+  (void)hooked;
+  game = ::getpid();
+  guarding = 1;
   for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
     ::sigaction(kSignals[i], nullptr, &saved[i]);
     // A signal the game was started ignoring stays ignored (a shell's background job is meant
@@ -123,7 +102,7 @@ BoxGuard::~BoxGuard() {
   for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
     ::sigaction(kSignals[i], &saved[i], nullptr);
   }
-  stop_watcher();
+  guarding = 0;
 }
 
 }  // namespace board

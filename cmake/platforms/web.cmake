@@ -24,6 +24,8 @@ endif()
 if(NOT DEFINED ENV{NODE_PATH})
   set(ENV{NODE_PATH} /usr/share/nodejs)
 endif()
+# Every link runs emcc's JavaScript tools too, from whatever shell starts the build.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}")
 
 # The code reports failing handlers through exceptions; emscripten leaves them off by default.
 add_compile_options(-fexceptions)
@@ -65,9 +67,7 @@ function(fm_platform_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
     SUFFIX .js
-    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb
-    # The size pass at link runs emcc's JavaScript tools, which need NODE_PATH in any shell.
-    RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}")
+    LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
   # Linked for size (wasm-opt -Oz over the whole program): the program is most of what the page
   # waits for before its first frame; the frame's own work is a few blits either way.
   target_link_options(${target} PRIVATE

@@ -115,7 +115,7 @@ signal_during_box() {
   wait_game
   [ "$GAME_STATUS" = 1 ] || [ "$GAME_STATUS" = $((128 + number)) ] ||
     case_fail "exit status $GAME_STATUS, not 1 or $((128 + number))"
-  # After SIGKILL the game's watcher ends the box once it notices the game has gone.
+  # After SIGKILL the kernel ends the box with the game (it was forked tied to the game's life).
   local kid state
   for kid in $kids; do
     for _ in $(seq 50); do
