@@ -15,6 +15,10 @@ void choose_video_drivers();
 // open ("the display :69 could not be opened"), or "" when there is nothing more to say.
 std::string why_no_display();
 
+// After SDL's video found no screen: true when the display the environment names answers a
+// connection now (SDL's attempt may then have met a moment the server was too busy to answer).
+bool display_answers();
+
 // Once SDL's video is up: if the connection to the display breaks, the game says so in one line
 // of its own ("fruit-machine: the display :60 went away") and exits with status 1.
 void watch_display();

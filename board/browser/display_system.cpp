@@ -9,6 +9,10 @@ std::string why_no_display() {
   return "";
 }
 
+bool display_answers() {
+  return false;
+}
+
 void watch_display() {}
 
 }  // namespace board

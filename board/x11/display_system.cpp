@@ -63,6 +63,19 @@ std::string why_no_display() {
   return "the display " + std::string(name) + " could not be opened";
 }
 
+bool display_answers() {
+  const char* name = SDL_getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return false;
+  }
+  Display* d = XOpenDisplay(name);
+  if (d == nullptr) {
+    return false;
+  }
+  XCloseDisplay(d);
+  return true;
+}
+
 void watch_display() {
   XSetIOErrorHandler(display_went_away);
 }

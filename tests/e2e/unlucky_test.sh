@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game on unlucky machines: signals while its error box is up, the X server going away, a
-# display that does not answer, a stderr that is closed or whose reader has gone, an audio device
+# display that does not answer or turns the first connection away, a stderr that is closed or whose reader has gone, an audio device
 # that fails mid-play, an archive deep in a long path, and screens too small for 400 x 600. Each
 # case must end in the game's own one-line message (or none), the status it promises, and no
 # process or window left behind.
@@ -167,6 +167,52 @@ display_not_there() {
   [ "$status" = 1 ] || case_fail "exit status $status, not 1"
   [ "$(cat "$WORK/nodisplay.log")" = "fruit-machine: no display: the display :$n could not be opened" ] ||
     case_fail "stderr is not the one line naming :$n: $(cat "$WORK/nodisplay.log")"
+}
+
+# A display that turns the game's first connection away and answers the next, as a busy server
+# may for a moment: the game asks again and plays, with no word of a missing screen. A node
+# relay on a free display number stands between the game and the Xvfb.
+display_refuses_once() {
+  start_screen 1024 768
+  local real=${DISPLAY#:} n=70
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  printf '%10d\n' $$ >"/tmp/.X$n-lock" # keeps other tests' servers off the number
+  rm -f "$WORK/relay.count"
+  node -e '
+    const net = require("net"), fs = require("fs");
+    const [listen, target, count] = process.argv.slice(1);
+    let n = 0;
+    net.createServer((c) => {
+      fs.writeFileSync(count, String(++n));
+      if (n === 1) return c.destroy();
+      const s = net.connect(target);
+      c.pipe(s).pipe(c);
+      c.on("error", () => s.destroy());
+      s.on("error", () => c.destroy());
+    }).listen(listen, () => fs.writeFileSync(count, "0"));
+  ' "/tmp/.X11-unix/X$n" "/tmp/.X11-unix/X$real" "$WORK/relay.count" 2>"$WORK/relay.log" &
+  local relay=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/relay.count" ] && break
+    sleep 0.05
+  done
+  GAME_LOG=$WORK/refused.log
+  if start_game_in "$GOOD" DISPLAY=":$n" SDL_AUDIODRIVER=dummy; then
+    stop_game
+    [ "$GAME_STATUS" = 0 ] || case_fail "exit status $GAME_STATUS, not 0"
+  else
+    case_fail "no window named fruit-machine appeared: $(cat "$GAME_LOG"); $(game_state "$GAME_PID")"
+    kill -KILL "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+  fi
+  GAME_LOG=""
+  [ "$(cat "$WORK/relay.count" 2>/dev/null)" -ge 2 ] ||
+    case_fail "the relay did not turn a connection away: $(cat "$WORK/relay.count" "$WORK/relay.log")"
+  kill "$relay" 2>/dev/null || true
+  wait "$relay" 2>/dev/null || true
+  rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
+  stop_screen
 }
 
 # No display named at all and no runtime folder: one line, the game's own.
@@ -423,6 +469,7 @@ if [ "$GAME_OS" != windows ]; then
     'the X server killed mid-play|display_goes_away'
     'DISPLAY names no server, no runtime folder|display_not_there'
     'no display named, no runtime folder|display_not_named'
+    'a display that turns the first connection away|display_refuses_once'
     'stderr a pipe without a reader, no sound device|stderr_reader_gone'
     'stderr a pipe without a reader, a bad archive|stderr_reader_gone_box'
     'the audio device fails mid-play|sound_dies'
