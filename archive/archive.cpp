@@ -12,7 +12,7 @@
 #include "archive/paths.h"
 #include "archive/sqlite_name.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -516,4 +516,4 @@ bool Archive::add(RecordKind kind, std::string_view key, std::span<const uint8_t
   return true;
 }
 
-}  // namespace board
+}  // namespace archive

@@ -15,7 +15,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace board {
+namespace archive {
 
 enum class RecordKind { image, font };
 
@@ -102,4 +102,4 @@ class Archive {
 // FNV-1a, 64 bits: the checksum stored beside every record's data.
 uint64_t fnv1a64(std::span<const uint8_t> data);
 
-}  // namespace board
+}  // namespace archive

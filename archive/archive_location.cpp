@@ -6,7 +6,7 @@
 #include "archive/archive.h"
 #include "archive/paths.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,4 +56,4 @@ std::string ArchiveLocation::missing_note() const {
          " " + shown_name(installed_path);
 }
 
-}  // namespace board
+}  // namespace archive

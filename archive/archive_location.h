@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace board {
+namespace archive {
 
 inline constexpr std::string_view kArchiveName = "res.asdb";
 
@@ -44,4 +44,4 @@ ArchiveLocation locate_archive(const std::filesystem::path& work_dir,
                                const std::optional<std::filesystem::path>& program_dir,
                                const InstalledArchivePlace& installed);
 
-}  // namespace board
+}  // namespace archive

@@ -7,7 +7,7 @@
 #include "archive/paths.h"
 #include "archive/png_image.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
@@ -193,4 +193,4 @@ std::string check_board_needs(const Assets& assets) {
   return shown_name(assets.source) + ": " + join(faults, "; ");
 }
 
-}  // namespace board
+}  // namespace archive

@@ -10,7 +10,7 @@
 #include "archive/bitmap_font.h"
 #include "archive/image.h"
 
-namespace board {
+namespace archive {
 
 struct NamedImage {
   std::string key;
@@ -77,4 +77,4 @@ std::optional<Assets> load_assets(const std::filesystem::path& archive_path, std
 // the board's font lacks.
 std::string check_board_needs(const Assets& assets);
 
-}  // namespace board
+}  // namespace archive

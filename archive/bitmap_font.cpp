@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace board {
+namespace archive {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'M', 'F', 'O', 'N', 'T', '1', '\0'};
@@ -144,4 +144,4 @@ std::vector<uint8_t> serialize_font(const BitmapFont& font) {
   return out;
 }
 
-}  // namespace board
+}  // namespace archive

@@ -23,7 +23,7 @@
 
 #include "archive/image.h"
 
-namespace board {
+namespace archive {
 
 struct Glyph {
   int advance = 0;
@@ -44,4 +44,4 @@ std::optional<BitmapFont> parse_font(std::span<const uint8_t> data, std::string&
 // Writes a font in the record layout above (glyphs in code order).
 std::vector<uint8_t> serialize_font(const BitmapFont& font);
 
-}  // namespace board
+}  // namespace archive

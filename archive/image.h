@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace board {
+namespace archive {
 
 // 0xAABBGGRR
 constexpr uint32_t abgr(uint8_t a, uint8_t b, uint8_t g, uint8_t r) {
@@ -17,4 +17,4 @@ struct Image {
   std::vector<uint32_t> pixels;  // row-major, width * height
 };
 
-}  // namespace board
+}  // namespace archive

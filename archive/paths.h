@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace board {
+namespace archive {
 
 // std::fopen with a path of any letters; mode is a plain fopen mode ("rb", "wb").
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
@@ -46,4 +46,4 @@ std::string utf8_name(const std::filesystem::path& path);
 // separators, shown as they are.
 std::string shown_name(const std::filesystem::path& path);
 
-}  // namespace board
+}  // namespace archive

@@ -10,7 +10,7 @@
 
 #include "archive/paths.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 png_image blank_png() {
@@ -134,4 +134,4 @@ bool write_png_file(const std::filesystem::path& path, const Image& image, std::
   return ok;
 }
 
-}  // namespace board
+}  // namespace archive

@@ -10,7 +10,7 @@
 
 #include "archive/image.h"
 
-namespace board {
+namespace archive {
 
 // Pictures larger than this on either side are refused before any pixel memory is taken;
 // the 400 x 600 board is the largest the game draws.
@@ -34,4 +34,4 @@ std::vector<uint8_t> encode_png(const Image& image);
 
 bool write_png_file(const std::filesystem::path& path, const Image& image, std::string& error);
 
-}  // namespace board
+}  // namespace archive

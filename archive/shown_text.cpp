@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace board {
+namespace archive {
 namespace {
 
 std::string escaped(std::string_view text, std::string_view also) {
@@ -34,4 +34,4 @@ std::string printable(std::string_view text) {
   return escaped(text, "");
 }
 
-}  // namespace board
+}  // namespace archive

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace board {
+namespace archive {
 
 // A key in double quotes for messages, with quotes, backslashes and control bytes escaped.
 std::string quote_key(std::string_view key);
@@ -14,4 +14,4 @@ std::string quote_key(std::string_view key);
 // terminal.
 std::string printable(std::string_view text);
 
-}  // namespace board
+}  // namespace archive

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace board {
+namespace archive {
 
 struct SqliteName {
   std::string name;           // UTF-8, for sqlite3_open_v2 or inside a file URI
@@ -17,4 +17,4 @@ struct SqliteName {
 // own name where SQLite takes it as it is, else one that reaches the same file.
 SqliteName sqlite_name(const std::filesystem::path& path);
 
-}  // namespace board
+}  // namespace archive

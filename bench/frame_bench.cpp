@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kPixels = size_t{board::kFrameWidth} * board::kFrameHeight;
+constexpr size_t kPixels = size_t{draw::kFrameWidth} * draw::kFrameHeight;
 
 void BM_CopyFrame(benchmark::State& st) {
   std::vector<uint32_t> from(kPixels, 0xFF203040), to(kPixels);
@@ -27,10 +27,10 @@ void BM_CopyFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_CopyFrame);
 
-const board::Assets* load() {
-  static std::optional<board::Assets> assets = [] {
+const archive::Assets* load() {
+  static std::optional<archive::Assets> assets = [] {
     std::string error;
-    auto a = board::load_assets(FM_BUILD_DIR "/res.asdb", error);
+    auto a = archive::load_assets(FM_BUILD_DIR "/res.asdb", error);
     if (!a) {
       std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
       std::exit(1);
@@ -43,7 +43,7 @@ const board::Assets* load() {
 // A busy frame: every draw the board can issue at once (lamp, both odds, double-up, a lit
 // button) and seven-digit meters.
 void BM_ComposeFrame(benchmark::State& st) {
-  auto art = board::find_board_art(*load());
+  auto art = draw::find_board_art(*load());
   if (!art) {
     st.SkipWithError("the archive lacks the board's art");
     return;
@@ -58,10 +58,10 @@ void BM_ComposeFrame(benchmark::State& st) {
   s.bigsmall_pos = 1;
   s.mouse_x = 300;
   s.mouse_y = 570;
-  board::Canvas canvas;
+  draw::Canvas canvas;
   for (auto _ : st) {
     canvas.clear(0);
-    board::AsphyreDevice1Render(canvas, *art, s);
+    draw::AsphyreDevice1Render(canvas, *art, s);
     benchmark::DoNotOptimize(canvas.pixels());
     benchmark::ClobberMemory();
   }

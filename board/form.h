@@ -18,7 +18,7 @@ namespace board {
 // caption to the window, draws from a generator seeded at start-up.
 class GamePorts : public machine::Ports {
  public:
-  GamePorts(Window& window, CueSink& sound, const bool& sound_held, uint32_t seed)
+  GamePorts(Window& window, sound::CueSink& sound, const bool& sound_held, uint32_t seed)
       : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
   void play_cue(std::string_view name) override;
   void set_caption(std::string_view text) override;
@@ -26,7 +26,7 @@ class GamePorts : public machine::Ports {
 
  private:
   Window& window_;
-  CueSink& sound_;
+  sound::CueSink& sound_;
   const bool& sound_held_;
   std::mt19937 random_;
 };

@@ -10,7 +10,7 @@
 
 namespace board {
 
-ArchiveLocation locate_game_archive() {
+archive::ArchiveLocation locate_game_archive() {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path work = fs::current_path(ec);  // left empty when gone: "res.asdb" as it stands
@@ -20,7 +20,7 @@ ArchiveLocation locate_game_archive() {
     program_dir = fs::path(reinterpret_cast<const char8_t*>(base));  // SDL's text is UTF-8
     SDL_free(base);
   }
-  return locate_archive(work, program_dir, installed_archive_place());
+  return archive::locate_archive(work, program_dir, installed_archive_place());
 }
 
 }  // namespace board

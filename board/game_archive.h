@@ -7,6 +7,6 @@ namespace board {
 
 // locate_archive with the working folder, the program's folder as SDL reports it, and where
 // this platform's installed game keeps its archive (board/installed_archive.h).
-ArchiveLocation locate_game_archive();
+archive::ArchiveLocation locate_game_archive();
 
 }  // namespace board

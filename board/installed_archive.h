@@ -8,6 +8,6 @@
 
 namespace board {
 
-InstalledArchivePlace installed_archive_place();
+archive::InstalledArchivePlace installed_archive_place();
 
 }  // namespace board

@@ -94,7 +94,7 @@ struct Game::Session {
   int64_t started;
   std::unique_ptr<Window> window_holder;
   Window& window;
-  SdlSound sound;  // opened here, after the window
+  sound::SdlSound sound;  // opened here, after the window
   LoopClock clock;
   GamePorts ports;
   machine::Machine m;
@@ -103,9 +103,9 @@ struct Game::Session {
   KeyTranslator keys;
   TouchTranslator touch;
   Announcer announcer;
-  Canvas canvas;
-  std::optional<Assets> assets;
-  BoardArt art;
+  draw::Canvas canvas;
+  std::optional<archive::Assets> assets;
+  draw::BoardArt art;
 
   // Last, so that it goes first: it calls into the machine.
   std::optional<ModalLoopTicks> modal_ticks;
@@ -148,20 +148,22 @@ bool Game::start() {
   // never leaves a blank or half-drawn window behind.
   std::string error;
   const int64_t started = loop_now_us();
-  const ArchiveLocation archive = locate_game_archive();
-  std::optional<Assets> assets;
-  std::optional<BoardArt> art;
+  const archive::ArchiveLocation archive = locate_game_archive();
+  std::optional<archive::Assets> assets;
+  std::optional<draw::BoardArt> art;
   try {
-    assets = load_assets(archive.path, error,
-                         archive.installed ? WhenMissing::fail : WhenMissing::make_empty);
+    assets = archive::load_assets(
+        archive.path, error,
+        archive.installed ? archive::WhenMissing::fail : archive::WhenMissing::make_empty);
     if (assets) {
-      error = check_board_needs(*assets);
+      error = archive::check_board_needs(*assets);
     }
     if (error.empty()) {
-      art = find_board_art(*assets);
+      art = draw::find_board_art(*assets);
     }
   } catch (const std::bad_alloc&) {
-    error = shown_name(resolve_path(archive.path)) + ": not enough memory to load it";
+    error =
+        archive::shown_name(archive::resolve_path(archive.path)) + ": not enough memory to load it";
   }
   if (!art) {
     report_error(error + archive.missing_note());
@@ -191,7 +193,7 @@ bool Game::start() {
   };
   s->trace_phase("sound opened");
   s->assets = std::move(assets);
-  s->art = *find_board_art(*s->assets);  // the pictures now live in the session
+  s->art = *draw::find_board_art(*s->assets);  // the pictures now live in the session
   s->m.set_start_values();
   s->ports.play_cue("R_21");
 
@@ -301,7 +303,7 @@ std::optional<int64_t> Game::Session::step() {
       const int64_t now = loop_now_us();
       if (now - last_frame >= kMinFrameGapUs) {
         canvas.clear(0);
-        AsphyreDevice1Render(canvas, art, m.state);
+        draw::AsphyreDevice1Render(canvas, art, m.state);
         std::string error;
         if (!window.present(canvas.pixels(), error)) {
           // Nothing reaches the screen: said once, and the game ends with status 1.

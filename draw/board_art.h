@@ -6,7 +6,7 @@
 #include "archive/assets.h"
 #include "draw/render.h"
 
-namespace board {
+namespace draw {
 
 // The font of the board's one word ("FULL" after the credit meter's label): the first, the
 // archive's small plain font, whose letters match the label's size.
@@ -14,6 +14,6 @@ inline constexpr int kWordsFontIndex = 0;
 
 // Nothing when any picture or the font is missing (check_board_needs says which). The words'
 // font may be missing: the word is then not drawn.
-std::optional<BoardArt> find_board_art(const Assets& assets);
+std::optional<BoardArt> find_board_art(const archive::Assets& assets);
 
-}  // namespace board
+}  // namespace draw

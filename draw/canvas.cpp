@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace board {
+namespace draw {
 namespace {
 
 #if defined(__SSE2__)
@@ -181,7 +181,7 @@ const uint32_t* Canvas::pixels() {
   return frame_.data();
 }
 
-void Canvas::draw(const Image& image, int x, int y, Effect effect, uint32_t colour) {
+void Canvas::draw(const archive::Image& image, int x, int y, Effect effect, uint32_t colour) {
   const int x0 = std::max(x, 0);
   const int y0 = std::max(y, 0);
   const int x1 = std::min(x + image.width, kFrameWidth);
@@ -216,12 +216,12 @@ void Canvas::draw(const Image& image, int x, int y, Effect effect, uint32_t colo
   }
 }
 
-void Canvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
+void Canvas::draw_text(const archive::BitmapFont& font, std::string_view text, double x, double y,
                        uint32_t colour) {
   double pen = x;
   const int top = static_cast<int>(std::floor(y));
   for (char ch : text) {
-    const Glyph* g = font.glyph(static_cast<unsigned char>(ch));
+    const archive::Glyph* g = font.glyph(static_cast<unsigned char>(ch));
     if (g == nullptr) {
       continue;  // the board's font is checked at load for every character it writes
     }
@@ -230,4 +230,4 @@ void Canvas::draw_text(const BitmapFont& font, std::string_view text, double x, 
   }
 }
 
-}  // namespace board
+}  // namespace draw

@@ -8,7 +8,7 @@
 #include "archive/bitmap_font.h"
 #include "archive/image.h"
 
-namespace board {
+namespace draw {
 
 inline constexpr int kFrameWidth = 400;
 inline constexpr int kFrameHeight = 600;
@@ -33,11 +33,11 @@ class Canvas {
   // Draws cell 0 of `image` unscaled with its top-left corner at (x, y), every pixel first
   // multiplied channel by channel by `colour`. Blending effects skip source pixels whose alpha
   // is 0.
-  void draw(const Image& image, int x, int y, Effect effect, uint32_t colour = kWhite);
+  void draw(const archive::Image& image, int x, int y, Effect effect, uint32_t colour = kWhite);
 
   // Writes `text` with `font`: the pen starts at x and moves on by each glyph's advance plus the
   // font's spacing; glyphs are tinted with `colour` and blended with the alpha effect.
-  void draw_text(const BitmapFont& font, std::string_view text, double x, double y,
+  void draw_text(const archive::BitmapFont& font, std::string_view text, double x, double y,
                  uint32_t colour);
 
   // The finished frame, row-major, kFrameWidth pixels a row.
@@ -52,4 +52,4 @@ class Canvas {
   uint32_t clear_colour_ = 0;
 };
 
-}  // namespace board
+}  // namespace draw

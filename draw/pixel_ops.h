@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace board::pixel {
+namespace draw::pixel {
 
 // x * y / 255 rounded to nearest, for 8-bit x and y.
 inline uint32_t mul8(uint32_t x, uint32_t y) {
@@ -52,4 +52,4 @@ inline uint32_t apply_alpha(uint32_t s, uint32_t d) {
   return (s >> 24) == 0 ? d : blend(s, d);
 }
 
-}  // namespace board::pixel
+}  // namespace draw::pixel

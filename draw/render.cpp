@@ -6,7 +6,7 @@
 #include "machine/amounts.h"
 #include "machine/regions.h"
 
-namespace board {
+namespace draw {
 
 std::string pad_number(int32_t value, int width) {
   std::string digits = std::to_string(value);
@@ -18,7 +18,7 @@ std::string pad_number(int32_t value, int width) {
 
 namespace {
 
-bool has_every_glyph(const BitmapFont& font, std::string_view text) {
+bool has_every_glyph(const archive::BitmapFont& font, std::string_view text) {
   for (char c : text) {
     if (!font.glyph(static_cast<unsigned char>(c))) {
       return false;
@@ -78,4 +78,4 @@ void Demo(Canvas& canvas, const BoardArt& art, const machine::MachineState& s) {
   }
 }
 
-}  // namespace board
+}  // namespace draw

@@ -12,19 +12,20 @@
 #include "draw/canvas.h"
 #include "machine/state.h"
 
-namespace board {
+namespace draw {
 
 // The pictures and the font the board draws with, looked up once after loading.
 struct BoardArt {
-  const Image* background = nullptr;  // "23ok1.image"
-  const Image* lamp = nullptr;        // "1.image"
-  const Image* odds = nullptr;        // "-2.image"
-  const Image* double_up = nullptr;   // "-1.image"
-  const Image* start_lit = nullptr;   // "start4.image"
-  const Image* big_lit = nullptr;     // "big2.image"
-  const Image* small_lit = nullptr;   // "small2.image"
-  const BitmapFont* font = nullptr;   // the third font
-  const BitmapFont* words = nullptr;  // the first font, for the board's one word; may be absent
+  const archive::Image* background = nullptr;  // "23ok1.image"
+  const archive::Image* lamp = nullptr;        // "1.image"
+  const archive::Image* odds = nullptr;        // "-2.image"
+  const archive::Image* double_up = nullptr;   // "-1.image"
+  const archive::Image* start_lit = nullptr;   // "start4.image"
+  const archive::Image* big_lit = nullptr;     // "big2.image"
+  const archive::Image* small_lit = nullptr;   // "small2.image"
+  const archive::BitmapFont* font = nullptr;   // the third font
+  const archive::BitmapFont* words =
+      nullptr;  // the first font, for the board's one word; may be absent
 };
 
 struct Point {
@@ -62,4 +63,4 @@ void AsphyreDevice1Render(Canvas& canvas, const BoardArt& art, const machine::Ma
 // The lit lamp, the two odds indicators and the double-up indicator.
 void Demo(Canvas& canvas, const BoardArt& art, const machine::MachineState& s);
 
-}  // namespace board
+}  // namespace draw

@@ -2,7 +2,7 @@
 // separators or between two characters, never inside one.
 #include "draw/text_wrap.h"
 
-namespace board {
+namespace draw {
 namespace {
 
 // Where the character that starts at `at` ends: UTF-8 continuation bytes (10xxxxxx) belong to
@@ -89,4 +89,4 @@ std::vector<std::string> wrap_text(std::string_view text, int max_width,
   return lines;
 }
 
-}  // namespace board
+}  // namespace draw

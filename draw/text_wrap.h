@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace board {
+namespace draw {
 
 // The width of a piece of text in whatever unit the caller draws in.
 using TextMeasure = std::function<int(std::string_view)>;
@@ -18,4 +18,4 @@ using TextMeasure = std::function<int(std::string_view)>;
 std::vector<std::string> wrap_text(std::string_view text, int max_width,
                                    const TextMeasure& measure);
 
-}  // namespace board
+}  // namespace draw

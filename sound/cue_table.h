@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace board {
+namespace sound {
 
 // The cue files in the order the page's cue file (fruit-machine.cues) holds them: the short
 // cues a player hears first, then the long payout jingles. "default" is our own beep for a name
@@ -22,4 +22,4 @@ inline constexpr std::array<std::string_view, 22> kCueFiles = {
 // after the first frame; the desktop has them all from the start).
 std::span<const uint8_t> cue_file(size_t index);
 
-}  // namespace board
+}  // namespace sound

@@ -5,7 +5,7 @@
 
 #include "sound/cues.h"
 
-namespace board {
+namespace sound {
 
 void CueVoice::start(std::span<const uint8_t> samples) {
   samples_ = samples;
@@ -20,4 +20,4 @@ void CueVoice::fill(std::span<uint8_t> out) {
   position_ += n;
 }
 
-}  // namespace board
+}  // namespace sound

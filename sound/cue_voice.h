@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace board {
+namespace sound {
 
 // Plays at most one cue at a time, 8-bit unsigned mono. The caller keeps the samples alive
 // (the cues live in the program's read-only data). Not thread-safe on its own: the sound
@@ -27,4 +27,4 @@ class CueVoice {
   size_t position_ = 0;
 };
 
-}  // namespace board
+}  // namespace sound

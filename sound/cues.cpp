@@ -5,7 +5,7 @@
 
 #include "sound/cue_table.h"
 
-namespace board {
+namespace sound {
 namespace {
 
 // kCueFiles' own index of the cue of that name; none for "default" or a name outside the set.
@@ -114,4 +114,4 @@ std::span<const uint8_t> cue_samples(std::string_view name) {
   return {};
 }
 
-}  // namespace board
+}  // namespace sound

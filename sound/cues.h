@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace board {
+namespace sound {
 
 inline constexpr uint32_t kCueRate = 44100;
 inline constexpr uint8_t kCueSilence = 128;  // 8-bit unsigned PCM: 128 is the zero line
@@ -34,4 +34,4 @@ std::optional<Pcm8> parse_wave(std::span<const uint8_t> bytes, std::string& erro
 // not in the set or its file is unreadable; none (silence) while the file has not arrived.
 std::span<const uint8_t> cue_samples(std::string_view name);
 
-}  // namespace board
+}  // namespace sound

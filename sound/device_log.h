@@ -3,9 +3,9 @@
 // its own words. sound/<target>/device_log.cpp.
 #pragma once
 
-namespace board {
+namespace sound {
 
 // Called before the audio device is opened.
 void quiet_device_log();
 
-}  // namespace board
+}  // namespace sound

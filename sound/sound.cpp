@@ -9,7 +9,7 @@
 #include "sound/cues.h"
 #include "sound/device_log.h"
 
-namespace board {
+namespace sound {
 namespace {
 
 // Samples a buffer: about 5.8 ms, within the 6 ms in which a request must start sounding.
@@ -125,4 +125,4 @@ void SdlSound::fill(uint8_t* out, int len) {
   }
 }
 
-}  // namespace board
+}  // namespace sound

@@ -10,7 +10,7 @@
 
 #include "sound/cue_voice.h"
 
-namespace board {
+namespace sound {
 
 // Where play_cue requests go. Returns at once; never reports a failure.
 class CueSink {
@@ -75,4 +75,4 @@ bool audio_thread_may_wait();
 void rest_audio_output();
 void wake_audio_output();
 
-}  // namespace board
+}  // namespace sound

@@ -11,7 +11,7 @@
 
 #include "tests/test_files.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,4 +206,4 @@ TEST(ArchiveLocation, BesideTheProgram) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace archive

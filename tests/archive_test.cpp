@@ -12,7 +12,7 @@
 
 #include "tests/test_files.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -585,4 +585,4 @@ TEST(Archive, HelpersForKeysAndChecksums) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace archive

@@ -18,7 +18,7 @@
 #include "tests/png_craft.h"
 #include "tests/test_files.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 namespace fs = std::filesystem;
@@ -412,4 +412,4 @@ TEST(Assets, BoardNeedsNameEverythingThatIsMissing) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace archive

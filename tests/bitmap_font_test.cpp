@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace board {
+namespace archive {
 namespace {
 
 using ::testing::HasSubstr;
@@ -256,4 +256,4 @@ TEST(BitmapFont, UnwritableFontsAreRejected) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace archive

@@ -7,11 +7,11 @@
 
 #include "draw/pixel_ops.h"
 
-namespace board {
+namespace draw {
 namespace {
 
-Image solid(int w, int h, uint32_t p) {
-  return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
+archive::Image solid(int w, int h, uint32_t p) {
+  return archive::Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
 }
 
 std::string hex(uint32_t v) {
@@ -56,7 +56,7 @@ TEST(CanvasEffects, OnePixelCases) {
   for (const Case& c : cases) {
     Canvas canvas;
     canvas.clear(c.frame);
-    Image one = solid(1, 1, c.source);
+    archive::Image one = solid(1, 1, c.source);
     canvas.draw(one, 5, 7, c.effect, c.colour);
     EXPECT_EQ(hex(canvas.pixel(5, 7)), hex(c.expected)) << c.what;
     EXPECT_EQ(hex(canvas.pixel(6, 7)), hex(c.frame)) << c.what << ": the neighbour changed";
@@ -65,7 +65,7 @@ TEST(CanvasEffects, OnePixelCases) {
 
 TEST(CanvasEffects, ClearFillsEveryPixelAndFullOpaqueDrawCoversIt) {
   Canvas canvas;
-  Image red = solid(kFrameWidth, kFrameHeight, 0xFF0000FF);
+  archive::Image red = solid(kFrameWidth, kFrameHeight, 0xFF0000FF);
   canvas.draw(red, 0, 0, Effect::opaque);
   canvas.clear(0);
   EXPECT_EQ(canvas.pixel(0, 0), 0u) << "clear must reach the first pixel";
@@ -73,7 +73,7 @@ TEST(CanvasEffects, ClearFillsEveryPixelAndFullOpaqueDrawCoversIt) {
   // A clear followed by a partial draw keeps black around the picture.
   canvas.draw(red, 0, 0, Effect::opaque);
   canvas.clear(0);
-  Image small = solid(2, 2, 0xFF00FF00);
+  archive::Image small = solid(2, 2, 0xFF00FF00);
   canvas.draw(small, 10, 10, Effect::lighten);
   EXPECT_EQ(canvas.pixel(9, 10), 0u) << "pixels beside a small draw must be cleared";
   EXPECT_EQ(canvas.pixel(10, 10), 0xFF00FF00u);
@@ -105,12 +105,12 @@ TEST(CanvasEffects, ClipsAtEveryEdge) {
 }
 
 TEST(CanvasText, PenAdvancesByWidthPlusSpacingFromRoundedDownStart) {
-  BitmapFont font;
+  archive::BitmapFont font;
   font.spacing = 2;
   font.height = 3;
   // '1' is 2 wide with advance 4; ' ' is blank with advance 4.
-  font.glyphs['1'] = Glyph{4, solid(2, 3, 0xFFFFFFFF)};
-  font.glyphs[' '] = Glyph{4, solid(0, 3, 0)};
+  font.glyphs['1'] = archive::Glyph{4, solid(2, 3, 0xFFFFFFFF)};
+  font.glyphs[' '] = archive::Glyph{4, solid(0, 3, 0)};
   Canvas canvas;
   canvas.clear(0);
   canvas.draw_text(font, " 11", 10.7, 20.9, 0xFF2425FF);
@@ -129,9 +129,9 @@ TEST(CanvasText, PenAdvancesByWidthPlusSpacingFromRoundedDownStart) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw
 
-namespace board {
+namespace draw {
 namespace {
 
 // The canvas's four-at-a-time rows against the one-pixel reference, over many random pixels and
@@ -159,8 +159,8 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
   canvas.clear(0);
   for (int round = 0; round < 300; ++round) {
     for (int width = 1; width <= 13; ++width) {
-      Image src{width, kRows, {}};
-      Image before{width + kBeside, kRows, {}};
+      archive::Image src{width, kRows, {}};
+      archive::Image before{width + kBeside, kRows, {}};
       for (int i = 0; i < width * kRows; ++i) {
         src.pixels.push_back(pick_pixel());
       }
@@ -195,9 +195,9 @@ TEST(CanvasEffects, RowsMatchTheOnePixelReference) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw
 
-namespace board {
+namespace draw {
 namespace {
 
 // The alpha effect against its formula, one rounding of the whole sum,
@@ -205,7 +205,7 @@ namespace {
 // red carries s = x and d = y of a 256 x 256 picture; alpha 0 writes nothing (tested above).
 TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
   constexpr int kSide = 256;
-  Image frame{kSide, kSide, {}};
+  archive::Image frame{kSide, kSide, {}};
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       frame.pixels.push_back(0xFF000000u | uint32_t(255 - x) << 16 | uint32_t(x) << 8 |
@@ -214,7 +214,7 @@ TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
   }
   Canvas canvas;
   canvas.clear(0);
-  Image src{kSide, kSide, std::vector<uint32_t>(size_t(kSide) * kSide)};
+  archive::Image src{kSide, kSide, std::vector<uint32_t>(size_t(kSide) * kSide)};
   for (uint32_t a = 1; a <= 255; ++a) {
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
@@ -250,4 +250,4 @@ TEST(CanvasEffects, AlphaBlendRoundsOnceForEveryValue) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw

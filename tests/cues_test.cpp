@@ -14,11 +14,6 @@
 
 namespace {
 
-using board::cue_samples;
-using board::default_cue;
-using board::find_cue;
-using board::parse_wave;
-
 uint32_t le16(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint32_t>(b[at] | b[at + 1] << 8);
 }
@@ -67,12 +62,12 @@ void expect_exact_wave(std::span<const uint8_t> b, uint32_t samples, const std::
 
 TEST(Cues, EveryCueIsAnExactWaveOfItsLength) {
   for (const CueLength& c : kCueLengths) {
-    std::span<const uint8_t> bytes = find_cue(c.name);
+    std::span<const uint8_t> bytes = sound::find_cue(c.name);
     ASSERT_FALSE(bytes.empty()) << c.name << " is missing from the program";
     expect_exact_wave(bytes, c.samples, c.name);
 
     std::string error;
-    auto pcm = parse_wave(bytes, error);
+    auto pcm = sound::parse_wave(bytes, error);
     ASSERT_TRUE(pcm.has_value()) << c.name << " was refused by the reader: " << error;
     EXPECT_EQ(pcm->samples.size(), c.samples) << c.name << ": the reader's sample count";
     EXPECT_EQ(pcm->samples.data(), bytes.data() + 44) << c.name << ": samples follow the header";
@@ -82,13 +77,13 @@ TEST(Cues, EveryCueIsAnExactWaveOfItsLength) {
 // The program's cues (built in on the desktop, arrived from the page's cue file in the browser)
 // are, name for name, the files mkcues synthesised from the recipes: the same bytes everywhere.
 TEST(Cues, EveryCueIsTheFileSynthesisedFromItsRecipe) {
-  for (size_t i = 0; i < board::kCueFiles.size(); ++i) {
-    const std::string name(board::kCueFiles[i]);
+  for (size_t i = 0; i < sound::kCueFiles.size(); ++i) {
+    const std::string name(sound::kCueFiles[i]);
     const std::string path = std::string(FM_BUILD_DIR) + "/cues/" + name + ".wav";
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << path;
     const std::vector<uint8_t> want{std::istreambuf_iterator<char>(in), {}};
-    std::span<const uint8_t> got = name == "default" ? default_cue() : find_cue(name);
+    std::span<const uint8_t> got = name == "default" ? sound::default_cue() : sound::find_cue(name);
     ASSERT_EQ(got.size(), want.size()) << name << " differs in length from " << path;
     EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()))
         << name << " differs from " << path << " (the table's order and the files' disagree?)";
@@ -97,11 +92,11 @@ TEST(Cues, EveryCueIsTheFileSynthesisedFromItsRecipe) {
 
 TEST(Cues, EveryCueStartsAndEndsAtSilenceAndNeverClips) {
   for (const CueLength& c : kCueLengths) {
-    std::span<const uint8_t> s = cue_samples(c.name);
+    std::span<const uint8_t> s = sound::cue_samples(c.name);
     ASSERT_EQ(s.size(), c.samples) << c.name;
     // A cue cut off or ended in mid-wave would click; ours fade in from and out to 128.
-    EXPECT_EQ(s.front(), board::kCueSilence) << c.name << " must start at silence";
-    EXPECT_EQ(s.back(), board::kCueSilence) << c.name << " must end at silence";
+    EXPECT_EQ(s.front(), sound::kCueSilence) << c.name << " must start at silence";
+    EXPECT_EQ(s.back(), sound::kCueSilence) << c.name << " must end at silence";
     auto [lo, hi] = std::minmax_element(s.begin(), s.end());
     EXPECT_GT(*lo, 0) << c.name << " touches the bottom of the range: clipped";
     EXPECT_LT(*hi, 255) << c.name << " touches the top of the range: clipped";
@@ -113,29 +108,29 @@ TEST(Cues, NamesOutsideTheSetGiveNoCue) {
   const char* const names[] = {"",     "R_0", "R_22",    "R_01", "r_1",  "R_1 ",
                                " R_1", "R1",  "default", "R_",   "R_100"};
   for (const char* name : names) {
-    EXPECT_TRUE(find_cue(name).empty()) << "'" << name << "' is not a cue of the set";
+    EXPECT_TRUE(sound::find_cue(name).empty()) << "'" << name << "' is not a cue of the set";
   }
 }
 
 TEST(Cues, TheDefaultCueIsAShortValidBeep) {
   std::string error;
-  auto pcm = parse_wave(default_cue(), error);
+  auto pcm = sound::parse_wave(sound::default_cue(), error);
   ASSERT_TRUE(pcm.has_value()) << "the default cue is unreadable: " << error;
   EXPECT_GT(pcm->samples.size(), 1000u) << "the default beep is too short to hear";
   EXPECT_LT(pcm->samples.size(), 44100u / 2) << "the default beep should be short";
-  EXPECT_EQ(pcm->samples.front(), board::kCueSilence) << "the default beep must start at silence";
-  EXPECT_EQ(pcm->samples.back(), board::kCueSilence) << "the default beep must end at silence";
+  EXPECT_EQ(pcm->samples.front(), sound::kCueSilence) << "the default beep must start at silence";
+  EXPECT_EQ(pcm->samples.back(), sound::kCueSilence) << "the default beep must end at silence";
 }
 
 TEST(Cues, RequestsPlayTheNamedCueOrTheDefaultBeep) {
   std::string error;
-  auto beep = parse_wave(default_cue(), error);
+  auto beep = sound::parse_wave(sound::default_cue(), error);
   ASSERT_TRUE(beep.has_value()) << error;
   struct Case {
     const char* name;
     std::span<const uint8_t> want;
   };
-  auto own = [](const char* name) { return find_cue(name).subspan(44); };
+  auto own = [](const char* name) { return sound::find_cue(name).subspan(44); };
   const Case cases[] = {
       {"R_1", own("R_1").first(12385)},
       {"R_13", own("R_13").first(1130858)},
@@ -144,7 +139,7 @@ TEST(Cues, RequestsPlayTheNamedCueOrTheDefaultBeep) {
       {"", beep->samples},
   };
   for (const Case& c : cases) {
-    std::span<const uint8_t> got = cue_samples(c.name);
+    std::span<const uint8_t> got = sound::cue_samples(c.name);
     EXPECT_EQ(got.data(), c.want.data()) << "'" << c.name << "' plays the wrong samples";
     EXPECT_EQ(got.size(), c.want.size()) << "'" << c.name << "' plays the wrong length";
   }
@@ -171,7 +166,7 @@ TEST(Cues, BetChimesRiseFromSlotOneToSlotEight) {
   const char* const chimes[] = {"R_2", "R_3", "R_4", "R_5", "R_6", "R_7", "R_8", "R_9"};
   int previous = 0;
   for (const char* name : chimes) {
-    int count = crossings(cue_samples(name), 0.1, 0.4);
+    int count = crossings(sound::cue_samples(name), 0.1, 0.4);
     EXPECT_GT(count, previous) << name << " is not higher than the chime of the slot before";
     previous = count;
   }
@@ -183,8 +178,8 @@ TEST(Cues, PayoutJinglesAreDifferentTunes) {
   const size_t span = 10 * 44100;
   for (size_t a = 0; a < std::size(jingles); ++a) {
     for (size_t b = a + 1; b < std::size(jingles); ++b) {
-      auto x = cue_samples(jingles[a]).first(span);
-      auto y = cue_samples(jingles[b]).first(span);
+      auto x = sound::cue_samples(jingles[a]).first(span);
+      auto y = sound::cue_samples(jingles[b]).first(span);
       size_t same = 0;
       for (size_t i = 0; i < span; ++i) {
         same += x[i] == y[i] ? 1 : 0;
@@ -195,7 +190,7 @@ TEST(Cues, PayoutJinglesAreDifferentTunes) {
 }
 
 TEST(Cues, TheReaderRefusesEveryOtherShape) {
-  std::span<const uint8_t> r1 = find_cue("R_1");  // 12385 samples: odd, so it has a pad byte
+  std::span<const uint8_t> r1 = sound::find_cue("R_1");  // 12385 samples: odd, so it has a pad byte
   ASSERT_EQ(r1.size(), 44u + 12385 + 1) << "R_1 is needed as the model of a good file";
   const std::vector<uint8_t> good(r1.begin(), r1.end());
   auto set32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -249,7 +244,8 @@ TEST(Cues, TheReaderRefusesEveryOtherShape) {
     std::vector<uint8_t> bad = good;
     c.spoil(bad);
     std::string error;
-    EXPECT_FALSE(parse_wave(bad, error).has_value()) << "a file with " << c.what << " was taken";
+    EXPECT_FALSE(sound::parse_wave(bad, error).has_value())
+        << "a file with " << c.what << " was taken";
     EXPECT_NE(error.find(c.reason), std::string::npos)
         << c.what << ": the error should say so, but says \"" << error << "\"";
   }

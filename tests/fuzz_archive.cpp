@@ -30,15 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
   std::string error;
 
-  (void)board::decode_png(bytes, error);
-  (void)board::parse_font(bytes, error);
+  (void)archive::decode_png(bytes, error);
+  (void)archive::parse_font(bytes, error);
 
   const std::filesystem::path path = scratch_file();
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    if (auto assets = board::load_assets(path, error)) {
-      (void)board::check_board_needs(*assets);
+    if (auto assets = archive::load_assets(path, error)) {
+      (void)archive::check_board_needs(*assets);
     }
     std::filesystem::remove(path);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace board::testing {
+namespace archive::testing {
 
 inline uint32_t crc32(const uint8_t* p, std::size_t n) {
   uint32_t c = 0xFFFFFFFFu;
@@ -73,4 +73,4 @@ inline std::vector<uint8_t> craft_png(uint32_t w, uint32_t h, const std::vector<
   return png;
 }
 
-}  // namespace board::testing
+}  // namespace archive::testing

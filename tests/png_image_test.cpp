@@ -7,7 +7,7 @@
 #include "tests/png_craft.h"
 #include "tests/test_files.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 using testing::craft_png;
@@ -111,4 +111,4 @@ TEST(PngImage, WritePngFileNamesThePathOnFailure) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace archive

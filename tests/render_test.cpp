@@ -15,7 +15,7 @@
 #include "draw/board_art.h"
 #include "machine/state.h"
 
-namespace board {
+namespace draw {
 namespace {
 
 constexpr uint32_t kBoard = 0xFF000000;  // black, so lightened pictures keep their colour
@@ -26,8 +26,8 @@ constexpr uint32_t kStart = 0xFF0000A0;
 constexpr uint32_t kBig = 0xFF00A000;
 constexpr uint32_t kSmall = 0xFFA00000;
 
-Image solid(int w, int h, uint32_t p) {
-  return Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
+archive::Image solid(int w, int h, uint32_t p) {
+  return archive::Image{w, h, std::vector<uint32_t>(size_t(w) * h, p)};
 }
 
 class RenderTest : public ::testing::Test {
@@ -38,9 +38,9 @@ class RenderTest : public ::testing::Test {
     font_.spacing = 1;
     font_.height = 1;
     for (char c = '0'; c <= '9'; ++c) {
-      font_.glyphs[static_cast<unsigned char>(c)] = Glyph{2, solid(1, 1, kWhite)};
+      font_.glyphs[static_cast<unsigned char>(c)] = archive::Glyph{2, solid(1, 1, kWhite)};
     }
-    font_.glyphs[' '] = Glyph{2, solid(0, 1, 0)};
+    font_.glyphs[' '] = archive::Glyph{2, solid(0, 1, 0)};
     art_ = BoardArt{&background_, &lamp_, &odds_, &double_, &start_, &big_, &small_, &font_};
     machine::set_start_values(s_);
   }
@@ -51,10 +51,12 @@ class RenderTest : public ::testing::Test {
     return canvas_.pixel(x, y);
   }
 
-  Image background_ = solid(kFrameWidth, kFrameHeight, kBoard);
-  Image lamp_ = solid(3, 3, kLamp), odds_ = solid(2, 2, kOdds), double_ = solid(2, 2, kDouble);
-  Image start_ = solid(2, 2, kStart), big_ = solid(2, 2, kBig), small_ = solid(2, 2, kSmall);
-  BitmapFont font_;
+  archive::Image background_ = solid(kFrameWidth, kFrameHeight, kBoard);
+  archive::Image lamp_ = solid(3, 3, kLamp), odds_ = solid(2, 2, kOdds),
+                 double_ = solid(2, 2, kDouble);
+  archive::Image start_ = solid(2, 2, kStart), big_ = solid(2, 2, kBig),
+                 small_ = solid(2, 2, kSmall);
+  archive::BitmapFont font_;
   BoardArt art_;
   machine::MachineState s_;
   Canvas canvas_;
@@ -170,19 +172,19 @@ TEST_F(RenderTest, LitButtonsFollowTheStrictRegionBounds) {
 
 TEST_F(RenderTest, TheCreditLabelReadsFullExactlyWhenNoStakeCanBeTaken) {
   // One pixel a letter, each 3 pixels after the last, as the digits.
-  BitmapFont words;
+  archive::BitmapFont words;
   words.spacing = 1;
   words.height = 1;
   for (char c : std::string_view("FUL")) {
-    words.glyphs[static_cast<unsigned char>(c)] = Glyph{2, solid(1, 1, kWhite)};
+    words.glyphs[static_cast<unsigned char>(c)] = archive::Glyph{2, solid(1, 1, kWhite)};
   }
-  BitmapFont lacking_l = words;
+  archive::BitmapFont lacking_l = words;
   lacking_l.glyphs['L'].reset();
   constexpr int32_t kTop = 2147483647;
   struct Case {
     const char* what;
     int32_t credits, win;
-    const BitmapFont* font;
+    const archive::BitmapFont* font;
     bool drawn;
   };
   const Case cases[] = {
@@ -214,9 +216,9 @@ TEST_F(RenderTest, TheCreditLabelReadsFullExactlyWhenNoStakeCanBeTaken) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw
 
-namespace board {
+namespace draw {
 namespace {
 
 // The board's own artwork and font: the largest values each field can hold (meters of ten
@@ -224,10 +226,11 @@ namespace {
 // window all round, never over a frame, a picture or a label.
 TEST(BoardArtwork, TheLargestNumbersFitTheirWindows) {
   std::string error;
-  const std::optional<Assets> assets = load_assets(FM_BUILD_DIR "/res.asdb", error);
+  const std::optional<archive::Assets> assets =
+      archive::load_assets(FM_BUILD_DIR "/res.asdb", error);
   ASSERT_TRUE(assets) << error;
   const std::optional<BoardArt> art = find_board_art(*assets);
-  ASSERT_TRUE(art) << check_board_needs(*assets);
+  ASSERT_TRUE(art) << archive::check_board_needs(*assets);
   Canvas bare;
   bare.clear(0);
   bare.draw(*art->background, 0, 0, Effect::opaque);
@@ -301,7 +304,8 @@ TEST(BoardArtwork, TheLargestNumbersFitTheirWindows) {
 // plain background, a pixel of it all round, touching neither the label, the title nor the meter.
 TEST(BoardArtwork, TheFullWordStandsClearOfTheLabelAndTheMeter) {
   std::string error;
-  const std::optional<Assets> assets = load_assets(FM_BUILD_DIR "/res.asdb", error);
+  const std::optional<archive::Assets> assets =
+      archive::load_assets(FM_BUILD_DIR "/res.asdb", error);
   ASSERT_TRUE(assets) << error;
   const std::optional<BoardArt> art = find_board_art(*assets);
   ASSERT_TRUE(art && art->words) << "the board's archive has the words' font";
@@ -334,4 +338,4 @@ TEST(BoardArtwork, TheFullWordStandsClearOfTheLabelAndTheMeter) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw

@@ -25,9 +25,6 @@
 
 namespace {
 
-using board::CueVoice;
-using board::kCueSilence;
-
 // Steps for a voice: start one of two little cues, or take `n` samples from it.
 struct Start {
   char cue;  // 'a' or 'b'
@@ -40,7 +37,7 @@ using Step = std::variant<Start, Take>;
 TEST(CueVoice, FollowsTheCutOffRule) {
   const std::vector<uint8_t> a = {10, 11, 12, 13, 14};
   const std::vector<uint8_t> b = {200, 201, 202};
-  const uint8_t s = kCueSilence;
+  const uint8_t s = sound::kCueSilence;
   struct Case {
     const char* what;
     std::vector<Step> steps;
@@ -68,7 +65,7 @@ TEST(CueVoice, FollowsTheCutOffRule) {
        {10, 11, 12, 13, 14}},
   };
   for (const Case& c : cases) {
-    CueVoice voice;
+    sound::CueVoice voice;
     std::vector<uint8_t> heard;
     for (const Step& step : c.steps) {
       if (auto* start = std::get_if<Start>(&step)) {
@@ -85,7 +82,7 @@ TEST(CueVoice, FollowsTheCutOffRule) {
 
 TEST(CueVoice, KnowsWhetherACueIsSounding) {
   const std::vector<uint8_t> a = {1, 2, 3};
-  CueVoice voice;
+  sound::CueVoice voice;
   EXPECT_FALSE(voice.sounding()) << "nothing sounds before the first request";
   voice.start(a);
   std::vector<uint8_t> out(2);
@@ -117,14 +114,14 @@ std::string check_capture(const std::vector<uint8_t>& got, std::span<const uint8
   }
   const size_t end = at + whole.size();
   for (size_t i = end; i < got.size(); ++i) {
-    if (got[i] != kCueSilence) {
+    if (got[i] != sound::kCueSilence) {
       return "sound at " + std::to_string(i - end) + " samples after the cue's end (a loop?)";
     }
   }
   // Before it: silence up to some point j, then cut[0 .. at - j).
   const size_t first_sound =
       static_cast<size_t>(std::find_if(got.begin(), got.begin() + static_cast<long>(at),
-                                       [](uint8_t v) { return v != kCueSilence; }) -
+                                       [](uint8_t v) { return v != sound::kCueSilence; }) -
                           got.begin());
   if (!cut.empty() && first_sound == at) {
     return "the cue cut off was not heard before the new one";
@@ -144,14 +141,14 @@ std::string check_capture(const std::vector<uint8_t>& got, std::span<const uint8
 void use_disk_audio(const std::filesystem::path& capture) {
   SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
   // SDL 2 names the disk driver's output file by SDL_DISKAUDIOFILE, in UTF-8.
-  SDL_setenv("SDL_DISKAUDIOFILE", board::utf8_name(capture).c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", archive::utf8_name(capture).c_str(), 1);
 }
 
 class SdlSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     capture_ = std::filesystem::temp_directory_path() /
-               ("fm_sound_test_" + std::to_string(board::testing::process_id()) + ".raw");
+               ("fm_sound_test_" + std::to_string(archive::testing::process_id()) + ".raw");
     std::filesystem::remove(capture_);
   }
   void TearDown() override { std::filesystem::remove(capture_); }
@@ -161,7 +158,7 @@ class SdlSoundTest : public ::testing::Test {
 
 TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
   std::string error;
-  auto beep = board::parse_wave(board::default_cue(), error);
+  auto beep = sound::parse_wave(sound::default_cue(), error);
   ASSERT_TRUE(beep.has_value()) << error;
   struct Case {
     const char* what;
@@ -171,18 +168,18 @@ TEST_F(SdlSoundTest, PlaysCuesOnTheDeviceWithTheCutOffRule) {
     std::span<const uint8_t> whole;
   };
   const Case cases[] = {
-      {"a cue plays once, whole, then silence", nullptr, "R_10", {}, board::cue_samples("R_10")},
+      {"a cue plays once, whole, then silence", nullptr, "R_10", {}, sound::cue_samples("R_10")},
       {"an unknown name plays our default beep", nullptr, "R_99", {}, beep->samples},
-      {"a new request cuts off the cue sounding", "R_2", "R_10", board::cue_samples("R_2"),
-       board::cue_samples("R_10")},
-      {"the same cue again starts from its beginning", "R_1", "R_1", board::cue_samples("R_1"),
-       board::cue_samples("R_1")},
+      {"a new request cuts off the cue sounding", "R_2", "R_10", sound::cue_samples("R_2"),
+       sound::cue_samples("R_10")},
+      {"the same cue again starts from its beginning", "R_1", "R_1", sound::cue_samples("R_1"),
+       sound::cue_samples("R_1")},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(capture_);
     use_disk_audio(capture_);
     {
-      board::SdlSound sound;
+      sound::SdlSound sound;
       ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
       // The capture is read only once the device is closed: SDL on Windows keeps the file it
       // writes to itself until then. Its size can be asked at any time; the device writes one
@@ -230,7 +227,7 @@ TEST_F(SdlSoundTest, EveryCueOfARunStartsFromItsBeginning) {
   std::condition_variable started;
   int begun = 0;
   {
-    board::SdlSound sound;
+    sound::SdlSound sound;
     ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
     sound.on_first_sample = [&](const std::string&, int64_t) {
       std::lock_guard lock(m);
@@ -248,8 +245,8 @@ TEST_F(SdlSoundTest, EveryCueOfARunStartsFromItsBeginning) {
   }
   got = read_file(capture_);
   // Count the beginnings of R_2 and R_3 in the capture, in order.
-  const std::span<const uint8_t> r2 = board::cue_samples("R_2").first(kHeard);
-  const std::span<const uint8_t> r3 = board::cue_samples("R_3").first(kHeard);
+  const std::span<const uint8_t> r2 = sound::cue_samples("R_2").first(kHeard);
+  const std::span<const uint8_t> r3 = sound::cue_samples("R_3").first(kHeard);
   int heard = 0;
   size_t from = 0;
   for (int i = 0; i < kRequests; ++i) {
@@ -270,10 +267,10 @@ TEST_F(SdlSoundTest, EveryCueOfARunStartsFromItsBeginning) {
 // more), and the next cue still plays whole from its first sample.
 TEST_F(SdlSoundTest, SilenceCostsNothingAndTheNextCueStillPlays) {
   use_disk_audio(capture_);
-  const std::span<const uint8_t> r10 = board::cue_samples("R_10");  // 0.18 s
+  const std::span<const uint8_t> r10 = sound::cue_samples("R_10");  // 0.18 s
   std::uintmax_t quiet = 0;
   {
-    board::SdlSound sound;
+    sound::SdlSound sound;
     ASSERT_TRUE(sound.has_device()) << "SDL's disk audio driver did not open";
     sound.play("R_10");
     std::this_thread::sleep_for(std::chrono::milliseconds(1700));
@@ -296,7 +293,7 @@ TEST_F(SdlSoundTest, SilenceCostsNothingAndTheNextCueStillPlays) {
   const size_t at = find(after, r10);
   ASSERT_NE(at, std::string::npos) << "the cue after the silence was not heard whole";
   EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(at), [](uint8_t v) {
-    return v == kCueSilence;
+    return v == sound::kCueSilence;
   })) << "only silence may come before the cue after the silence";
 }
 
@@ -304,7 +301,7 @@ TEST_F(SdlSoundTest, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy-nonexistent", 1);
   testing::internal::CaptureStderr();
   {
-    board::SdlSound sound;
+    sound::SdlSound sound;
     EXPECT_FALSE(sound.has_device()) << "there is no such audio driver";
     for (const char* name : {"R_21", "R_1", "R_1", "R_11", "no-such-cue"}) {
       sound.play(name);

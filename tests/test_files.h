@@ -24,7 +24,7 @@
 #if defined(_WIN32)
 #include <process.h>
 
-namespace board::testing {
+namespace archive::testing {
 inline long process_id() {
   return _getpid();
 }
@@ -44,12 +44,12 @@ inline std::string why_permissions_cannot_forbid() {
   return "on Windows, std::filesystem::permissions only sets the read-only attribute, which "
          "neither stops reading nor creating files in a folder";
 }
-}  // namespace board::testing
+}  // namespace archive::testing
 #else
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace board::testing {
+namespace archive::testing {
 inline long process_id() {
   return getpid();
 }
@@ -70,10 +70,10 @@ inline std::string why_permissions_cannot_forbid() {
                           "unreadable file and a read-only folder cannot be made"
                         : "";
 }
-}  // namespace board::testing
+}  // namespace archive::testing
 #endif
 
-namespace board::testing {
+namespace archive::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -122,8 +122,8 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
 inline bool damage_record(const std::filesystem::path& archive, int64_t position,
                           const std::vector<uint8_t>& data) {
   sqlite3* db = nullptr;
-  bool ok =
-      sqlite3_open_v2(utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  bool ok = sqlite3_open_v2(archive::utf8_name(archive).c_str(), &db, SQLITE_OPEN_READWRITE,
+                            nullptr) == SQLITE_OK;
   sqlite3_stmt* s = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "UPDATE records SET data = ?1 WHERE position = ?2", -1, &s,
                                 nullptr) == SQLITE_OK;
@@ -137,4 +137,4 @@ inline bool damage_record(const std::filesystem::path& archive, int64_t position
   return ok;
 }
 
-}  // namespace board::testing
+}  // namespace archive::testing

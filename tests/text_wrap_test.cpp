@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace board {
+namespace draw {
 namespace {
 
 int chars(std::string_view s) {
@@ -130,4 +130,4 @@ TEST(TextWrap, LongNonAsciiWindowsPathBreaksBetweenLetters) {
 }
 
 }  // namespace
-}  // namespace board
+}  // namespace draw

@@ -18,10 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using board::Access;
-using board::Archive;
-using board::printable;
-using board::RecordKind;
 
 constexpr const char* kUsage =
     "usage: asdb list ARCHIVE\n"
@@ -59,7 +55,7 @@ constexpr const char* kHelp =
     "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
 
 int usage_error(const std::string& why) {
-  std::fprintf(stderr, "asdb: %s\n%s", printable(why).c_str(), kUsage);
+  std::fprintf(stderr, "asdb: %s\n%s", archive::printable(why).c_str(), kUsage);
   return 2;
 }
 
@@ -74,7 +70,7 @@ std::string errno_text() {
 
 bool read_file(const std::string& file, std::vector<uint8_t>& out, std::string& error) {
   std::error_code ec;
-  const std::string path = printable(file);
+  const std::string path = archive::printable(file);
   if (std::filesystem::is_directory(file, ec)) {
     error = path + ": is a directory";
     return false;
@@ -88,7 +84,7 @@ bool read_file(const std::string& file, std::vector<uint8_t>& out, std::string& 
   std::size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
     out.insert(out.end(), buf, buf + n);
-    if (out.size() > board::kMaxRecordBytes) {
+    if (out.size() > archive::kMaxRecordBytes) {
       std::fclose(f);
       error = path + ": larger than 64 MiB; no record of the game is that big";
       return false;
@@ -103,53 +99,57 @@ bool read_file(const std::string& file, std::vector<uint8_t>& out, std::string& 
 }
 
 // Says why `data` would not load as a record of `kind`, or nothing when it would.
-std::string load_fault(RecordKind kind, std::span<const uint8_t> data) {
+std::string load_fault(archive::RecordKind kind, std::span<const uint8_t> data) {
   std::string why;
-  if (kind == RecordKind::font) {
-    return board::parse_font(data, why) ? std::string() : why;
+  if (kind == archive::RecordKind::font) {
+    return archive::parse_font(data, why) ? std::string() : why;
   }
-  auto image = board::decode_png(data, why);
-  if (image && (image->width > board::kMaxBoardPictureWidth ||
-                image->height > board::kMaxBoardPictureHeight)) {
+  auto image = archive::decode_png(data, why);
+  if (image && (image->width > archive::kMaxBoardPictureWidth ||
+                image->height > archive::kMaxBoardPictureHeight)) {
     why = "the PNG picture is " + std::to_string(image->width) + " x " +
           std::to_string(image->height) + " pixels; the board uses none larger than " +
-          std::to_string(board::kMaxBoardPictureWidth) + " x " +
-          std::to_string(board::kMaxBoardPictureHeight);
+          std::to_string(archive::kMaxBoardPictureWidth) + " x " +
+          std::to_string(archive::kMaxBoardPictureHeight);
   }
   return why;
 }
 
 int list(const std::string& path) {
   std::string error;
-  auto archive = Archive::open_existing(path, Access::read_only, error);
-  std::vector<board::Entry> entries;
+  auto archive = archive::Archive::open_existing(path, archive::Access::read_only, error);
+  std::vector<archive::Entry> entries;
   if (!archive || !archive->list(entries, error)) {
     return fail(error);
   }
   for (const auto& e : entries) {
     std::printf("%lld\t%s\t%s\t%zu\n", static_cast<long long>(e.position),
-                std::string(board::kind_name(e.kind)).c_str(), printable(e.key).c_str(), e.size);
+                std::string(archive::kind_name(e.kind)).c_str(), archive::printable(e.key).c_str(),
+                e.size);
   }
   return 0;
 }
 
-int add(const std::string& path, RecordKind kind, const std::string& key, const std::string& file) {
+int add(const std::string& path, archive::RecordKind kind, const std::string& key,
+        const std::string& file) {
   std::string error;
   std::vector<uint8_t> data;
   if (!read_file(file, data, error)) {
     return fail(error);
   }
   if (std::string why = load_fault(kind, data); !why.empty()) {
-    return fail(printable(file) + ": not a" + (kind == RecordKind::image ? "n image" : " font") +
+    return fail(archive::printable(file) + ": not a" +
+                (kind == archive::RecordKind::image ? "n image" : " font") +
                 " record the game can load: " + why);
   }
-  auto archive = Archive::open_for_update(path, error, Access::read_write);
+  auto archive = archive::Archive::open_for_update(path, error, archive::Access::read_write);
   if (!archive) {
     return fail(error);
   }
   if (auto earlier = archive->find(key, error)) {
     std::fprintf(stderr, "asdb: note: record %lld already has the key %s and is found first\n",
-                 static_cast<long long>(earlier->position), board::quote_key(earlier->key).c_str());
+                 static_cast<long long>(earlier->position),
+                 archive::quote_key(earlier->key).c_str());
   }
   if (!archive->add(kind, key, data, error)) {
     return fail(error);
@@ -160,10 +160,10 @@ int add(const std::string& path, RecordKind kind, const std::string& key, const 
 // Writes `data` to `out` whole or not at all: into a new file beside it that then takes its
 // name. A device or FIFO (/dev/stdout) is written to directly. The archive itself, under
 // whatever name or link, is refused.
-bool write_output(const Archive& archive, const std::string& out, std::span<const uint8_t> data,
-                  std::string& error) {
-  const fs::path target = board::resolve_path(out);
-  const std::string shown = printable(out);
+bool write_output(const archive::Archive& archive, const std::string& out,
+                  std::span<const uint8_t> data, std::string& error) {
+  const fs::path target = archive::resolve_path(out);
+  const std::string shown = archive::printable(out);
   struct stat archive_st {};
   struct stat out_st {};
   bool exists = ::stat(target.c_str(), &out_st) == 0;
@@ -225,14 +225,14 @@ bool write_output(const Archive& archive, const std::string& out, std::span<cons
 
 int extract(const std::string& path, const std::string& key, const std::string& out) {
   std::string error;
-  auto archive = Archive::open_existing(path, Access::read_only, error);
+  auto archive = archive::Archive::open_existing(path, archive::Access::read_only, error);
   if (!archive) {
     return fail(error);
   }
   auto record = archive->find(key, error);
   if (!record) {
-    return fail(error.empty() ? printable(archive->path().string()) + ": no record has the key " +
-                                    board::quote_key(key)
+    return fail(error.empty() ? archive::printable(archive->path().string()) +
+                                    ": no record has the key " + archive::quote_key(key)
                               : error);
   }
   return write_output(*archive, out, record->data, error) ? 0 : fail(error);
@@ -240,18 +240,18 @@ int extract(const std::string& path, const std::string& key, const std::string& 
 
 int check(const std::string& path) {
   std::string error;
-  auto archive = Archive::open_existing(path, Access::read_only, error);
+  auto archive = archive::Archive::open_existing(path, archive::Access::read_only, error);
   if (!archive) {
     return fail(error);
   }
   // The game's own judgement, but naming every fault instead of stopping at the first.
-  board::Assets assets;
+  archive::Assets assets;
   std::vector<std::string> faults;
-  std::size_t records = board::load_records(*archive, assets, faults, false);
+  std::size_t records = archive::load_records(*archive, assets, faults, false);
   for (const std::string& f : faults) {
     std::fprintf(stderr, "asdb: %s\n", f.c_str());
   }
-  std::string needs = board::check_board_needs(assets);
+  std::string needs = archive::check_board_needs(assets);
   if (faults.empty() && !needs.empty()) {
     std::fprintf(stderr, "asdb: the game would refuse it: %s\n", needs.c_str());
   }
@@ -272,7 +272,7 @@ int run(const std::vector<std::string>& args) {
     return list(args[1]);
   }
   if (cmd == "add" && args.size() == 5) {
-    auto kind = board::parse_kind(args[2]);
+    auto kind = archive::parse_kind(args[2]);
     if (!kind) {
       return usage_error("the kind must be \"image\" or \"font\", not \"" + args[2] + "\"");
     }

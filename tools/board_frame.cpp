@@ -88,22 +88,22 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  auto assets = board::load_assets(argv[1], error);
+  auto assets = archive::load_assets(argv[1], error);
   if (assets) {
-    error = board::check_board_needs(*assets);
+    error = archive::check_board_needs(*assets);
   }
-  auto art = error.empty() ? board::find_board_art(*assets) : std::nullopt;
+  auto art = error.empty() ? draw::find_board_art(*assets) : std::nullopt;
   if (!art) {
     std::fprintf(stderr, "board-frame: %s\n", error.c_str());
     return 1;
   }
-  board::Canvas canvas;
+  draw::Canvas canvas;
   canvas.clear(0);
-  board::AsphyreDevice1Render(canvas, *art, s);
+  draw::AsphyreDevice1Render(canvas, *art, s);
   const uint32_t* px = canvas.pixels();
-  board::Image frame{board::kFrameWidth, board::kFrameHeight,
-                     std::vector<uint32_t>(px, px + board::kFrameWidth * board::kFrameHeight)};
-  if (!board::write_png_file(argv[2], frame, error)) {
+  archive::Image frame{draw::kFrameWidth, draw::kFrameHeight,
+                       std::vector<uint32_t>(px, px + draw::kFrameWidth * draw::kFrameHeight)};
+  if (!archive::write_png_file(argv[2], frame, error)) {
     std::fprintf(stderr, "board-frame: %s\n", error.c_str());
     return 1;
   }

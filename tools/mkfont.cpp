@@ -108,7 +108,7 @@ int px(FT_Pos v) {
   return static_cast<int>((v + 32) >> 6);
 }
 
-board::BitmapFont rasterise(const Options& o) {
+archive::BitmapFont rasterise(const Options& o) {
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) != 0) {
     fail("FreeType did not start");
@@ -133,7 +133,7 @@ board::BitmapFont rasterise(const Options& o) {
   }
   const int ascender = px(face->size->metrics.ascender);
   const int descender = -px(face->size->metrics.descender);
-  board::BitmapFont font;
+  archive::BitmapFont font;
   font.spacing = o.spacing;
   font.height = ascender + descender;
   if (font.height < 1 || font.height > 256) {
@@ -153,7 +153,7 @@ board::BitmapFont rasterise(const Options& o) {
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
       fail(o.ttf + ": '" + std::string(1, static_cast<char>(c)) + "' did not render to grey");
     }
-    board::Glyph g;
+    archive::Glyph g;
     g.advance = px(slot->advance.x);
     // Ink left of the pen is cut off rather than shifting the glyph: the board's fonts start
     // at the pen.
@@ -166,7 +166,7 @@ board::BitmapFont rasterise(const Options& o) {
     g.picture.width = width;
     g.picture.height = font.height;
     g.picture.pixels.assign(static_cast<size_t>(width) * font.height,
-                            board::abgr(0, 255, 255, 255));
+                            archive::abgr(0, 255, 255, 255));
     const int top = ascender - slot->bitmap_top;
     for (int row = 0; row < static_cast<int>(bm.rows); ++row) {
       const int y = top + row;
@@ -179,7 +179,7 @@ board::BitmapFont rasterise(const Options& o) {
           continue;
         }
         const uint8_t cov = bm.buffer[row * bm.pitch + col];
-        g.picture.pixels[static_cast<size_t>(y) * width + x] = board::abgr(cov, 255, 255, 255);
+        g.picture.pixels[static_cast<size_t>(y) * width + x] = archive::abgr(cov, 255, 255, 255);
       }
     }
     font.glyphs[c] = std::move(g);
@@ -204,7 +204,7 @@ board::BitmapFont rasterise(const Options& o) {
 int main(int argc, char** argv) {
   try {
     const Options o = parse_args(argc, argv);
-    const std::vector<uint8_t> bytes = board::serialize_font(rasterise(o));
+    const std::vector<uint8_t> bytes = archive::serialize_font(rasterise(o));
     const std::string tmp = o.out + ".tmp";
     {
       std::ofstream f(tmp, std::ios::binary | std::ios::trunc);

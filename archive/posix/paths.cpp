@@ -9,7 +9,7 @@
 
 #include "archive/shown_text.h"
 
-namespace board {
+namespace archive {
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
@@ -72,4 +72,4 @@ std::string shown_name(const std::filesystem::path& path) {
   return printable(path.string());
 }
 
-}  // namespace board
+}  // namespace archive

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <map>
 
-namespace board {
+namespace archive {
 namespace {
 
 // Names this long or longer go through the folder: the longest SQLite takes is 512 bytes, and a
@@ -77,4 +77,4 @@ SqliteName sqlite_name(const std::filesystem::path& path) {
   return {"/proc/self/fd/" + std::to_string(fd) + "/" + path.filename().string(), vfs};
 }
 
-}  // namespace board
+}  // namespace archive

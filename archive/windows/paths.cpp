@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-namespace board {
+namespace archive {
 
 std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
   const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
@@ -87,4 +87,4 @@ std::string shown_name(const std::filesystem::path& path) {
   return utf8_name(path);
 }
 
-}  // namespace board
+}  // namespace archive

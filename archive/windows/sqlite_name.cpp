@@ -8,7 +8,7 @@
 
 #include "archive/paths.h"
 
-namespace board {
+namespace archive {
 namespace {
 
 // Names this long or longer take the verbatim form: MAX_PATH less room for "-journal".
@@ -35,4 +35,4 @@ SqliteName sqlite_name(const std::filesystem::path& path) {
   return {utf8_name(native), kLongPathVfs};
 }
 
-}  // namespace board
+}  // namespace archive

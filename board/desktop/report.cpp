@@ -32,23 +32,24 @@ constexpr uint32_t kPaper = 0xFFFFFFFF;
 // character of its 12-point fonts is wider than this many pixels but the widest capitals.
 constexpr int kBoxCharWidth = 9;
 
-const BitmapFont* message_font() {
-  static const std::optional<BitmapFont> font = [] {
+const archive::BitmapFont* message_font() {
+  static const std::optional<archive::BitmapFont> font = [] {
     std::string why;
-    return parse_font(std::span<const uint8_t>(fm_font_message, fm_font_message_size), why);
+    return archive::parse_font(std::span<const uint8_t>(fm_font_message, fm_font_message_size),
+                               why);
   }();
   return font ? &*font : nullptr;
 }
 
-const Glyph* glyph_for(const BitmapFont& font, char c) {
-  const Glyph* g = font.glyph(static_cast<unsigned char>(c));
+const archive::Glyph* glyph_for(const archive::BitmapFont& font, char c) {
+  const archive::Glyph* g = font.glyph(static_cast<unsigned char>(c));
   return g ? g : font.glyph('?');
 }
 
-int text_width(const BitmapFont& font, std::string_view text) {
+int text_width(const archive::BitmapFont& font, std::string_view text) {
   int w = 0;
   for (char c : text) {
-    if (const Glyph* g = glyph_for(font, c)) {
+    if (const archive::Glyph* g = glyph_for(font, c)) {
       w += g->advance + font.spacing;
     }
   }
@@ -56,14 +57,14 @@ int text_width(const BitmapFont& font, std::string_view text) {
 }
 
 // Black text with the glyphs' coverage over the white paper.
-void draw_line(std::vector<uint32_t>& frame, int frame_w, int frame_h, const BitmapFont& font,
-               std::string_view text, int x, int y) {
+void draw_line(std::vector<uint32_t>& frame, int frame_w, int frame_h,
+               const archive::BitmapFont& font, std::string_view text, int x, int y) {
   for (char c : text) {
-    const Glyph* g = glyph_for(font, c);
+    const archive::Glyph* g = glyph_for(font, c);
     if (!g) {
       continue;
     }
-    const Image& p = g->picture;
+    const archive::Image& p = g->picture;
     for (int gy = 0; gy < p.height; ++gy) {
       for (int gx = 0; gx < p.width; ++gx) {
         int fx = x + gx;
@@ -76,7 +77,7 @@ void draw_line(std::vector<uint32_t>& frame, int frame_w, int frame_h, const Bit
         uint32_t& px = frame[std::size_t(fy) * frame_w + fx];
         uint8_t old = static_cast<uint8_t>(px);
         uint8_t v = std::min(old, level);
-        px = abgr(0xFF, v, v, v);
+        px = archive::abgr(0xFF, v, v, v);
       }
     }
     x += g->advance + font.spacing;
@@ -85,14 +86,14 @@ void draw_line(std::vector<uint32_t>& frame, int frame_w, int frame_h, const Bit
 
 // The game's own message window; false when it cannot be shown either.
 bool show_own_window(const std::string& text, const SDL_Rect& screen) {
-  const BitmapFont* font = message_font();
+  const archive::BitmapFont* font = message_font();
   if (font == nullptr) {
     return false;
   }
   const int line_h = font->height + kLineGap;
   const int max_text_w = std::max(100, screen.w * 3 / 4 - 2 * kMargin);
   auto measure = [font](std::string_view s) { return text_width(*font, s); };
-  std::vector<std::string> lines = wrap_text(text, max_text_w, measure);
+  std::vector<std::string> lines = draw::wrap_text(text, max_text_w, measure);
   const int max_lines = std::max(1, (screen.h * 3 / 4 - 2 * kMargin) / line_h - 2);
   if (static_cast<int>(lines.size()) > max_lines) {
     lines.resize(static_cast<std::size_t>(max_lines));
@@ -158,7 +159,7 @@ void report_error(const std::string& text) {
   }
   SDL_Rect screen{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &screen);
-  std::vector<std::string> lines = wrap_text(text, screen.w * 3 / 4, [](std::string_view s) {
+  std::vector<std::string> lines = draw::wrap_text(text, screen.w * 3 / 4, [](std::string_view s) {
     return static_cast<int>(s.size()) * kBoxCharWidth;
   });
   std::string wrapped;

@@ -6,7 +6,7 @@
 
 namespace board {
 
-InstalledArchivePlace installed_archive_place() {
+archive::InstalledArchivePlace installed_archive_place() {
   return {kInstalledDataFromProgramDir, "an installed one at"};
 }
 

@@ -4,7 +4,7 @@
 
 namespace board {
 
-InstalledArchivePlace installed_archive_place() {
+archive::InstalledArchivePlace installed_archive_place() {
   return {".", "one beside the program at"};
 }
 

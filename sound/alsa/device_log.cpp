@@ -4,7 +4,7 @@
 
 #include <alsa/asoundlib.h>
 
-namespace board {
+namespace sound {
 namespace {
 
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
@@ -15,4 +15,4 @@ void quiet_device_log() {
   snd_lib_error_set_handler(quiet_alsa);
 }
 
-}  // namespace board
+}  // namespace sound

@@ -7,7 +7,7 @@
 
 #include "sound/cue_table.h"
 
-namespace board {
+namespace sound {
 namespace {
 
 struct File {
@@ -25,17 +25,17 @@ std::span<const uint8_t> cue_file(size_t index) {
   return files[index].bytes;
 }
 
-}  // namespace board
+}  // namespace sound
 
 // Room for the `size` bytes of cue file `index`, written by the page before fm_cue_arrived;
 // null for an index outside the table, a negative size or a file already arrived (whose bytes
 // a playing cue may be reading).
 extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* fm_cue_space(int index, int size) {
-  if (index < 0 || size_t(index) >= board::files.size() || size < 0 ||
-      board::files[size_t(index)].arrived) {
+  if (index < 0 || size_t(index) >= sound::files.size() || size < 0 ||
+      sound::files[size_t(index)].arrived) {
     return nullptr;
   }
-  std::vector<uint8_t>& bytes = board::files[size_t(index)].bytes;
+  std::vector<uint8_t>& bytes = sound::files[size_t(index)].bytes;
   bytes.assign(size_t(size), 0);
   return bytes.data();
 }
@@ -43,9 +43,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* fm_cue_space(int index, int size) {
 // The bytes in the room fm_cue_space gave are cue file `index`: from now on it plays.
 // 1 when taken, 0 for an index without room.
 extern "C" EMSCRIPTEN_KEEPALIVE int fm_cue_arrived(int index) {
-  if (index < 0 || size_t(index) >= board::files.size() || board::files[size_t(index)].arrived) {
+  if (index < 0 || size_t(index) >= sound::files.size() || sound::files[size_t(index)].arrived) {
     return 0;
   }
-  board::files[size_t(index)].arrived = true;
+  sound::files[size_t(index)].arrived = true;
   return 1;
 }

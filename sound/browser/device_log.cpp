@@ -1,8 +1,8 @@
 // The page's Web Audio writes nothing to stderr of its own: nothing to silence.
 #include "sound/device_log.h"
 
-namespace board {
+namespace sound {
 
 void quiet_device_log() {}
 
-}  // namespace board
+}  // namespace sound

@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-namespace board {
+namespace sound {
 namespace {
 
 bool resting = false;
@@ -42,4 +42,4 @@ void wake_audio_output() {
   }
 }
 
-}  // namespace board
+}  // namespace sound

@@ -29,7 +29,7 @@ FM_CUE(R_21)
 FM_CUE(default)
 #undef FM_CUE
 
-namespace board {
+namespace sound {
 namespace {
 
 #define FM_FILE(name) \
@@ -49,4 +49,4 @@ std::span<const uint8_t> cue_file(size_t index) {
   return index < kFiles.size() ? kFiles[index] : std::span<const uint8_t>{};
 }
 
-}  // namespace board
+}  // namespace sound

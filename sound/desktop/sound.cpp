@@ -1,7 +1,7 @@
 // The desktop's audio: fill() runs on SDL's own audio thread, which sleeps through silence.
 #include "sound/sound.h"
 
-namespace board {
+namespace sound {
 
 bool audio_thread_may_wait() {
   return true;
@@ -9,4 +9,4 @@ bool audio_thread_may_wait() {
 void rest_audio_output() {}
 void wake_audio_output() {}
 
-}  // namespace board
+}  // namespace sound

@@ -1,8 +1,8 @@
 // Windows' audio APIs write nothing to stderr of their own: nothing to silence.
 #include "sound/device_log.h"
 
-namespace board {
+namespace sound {
 
 void quiet_device_log() {}
 
-}  // namespace board
+}  // namespace sound
