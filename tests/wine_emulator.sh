@@ -21,7 +21,15 @@ case $1 in
   --remove)
     export WINEPREFIX=$2
     wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    wineserver -w 2>/dev/null || true
+    # A Wine process on its way out may still write into the prefix (the registry, saved at
+    # exit) a moment after the server has gone: a removal that raced it is tried again. The
+    # test's verdict is already given, so a prefix that stays is reported, not failed.
+    for _ in 1 2 3 4 5; do
+      rm -rf "$WINEPREFIX" 2>/dev/null && break
+      sleep 1
+    done
+    [ ! -e "$WINEPREFIX" ] || echo "NOTE: could not remove the Wine prefix $WINEPREFIX" >&2
     ;;
   *)
     export WINEPREFIX=$1
