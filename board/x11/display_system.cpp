@@ -50,19 +50,6 @@ void choose_video_drivers() {
   }
 }
 
-std::string why_no_display() {
-  const char* name = SDL_getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    return named("WAYLAND_DISPLAY") ? "" : "neither DISPLAY nor WAYLAND_DISPLAY names a screen";
-  }
-  Display* d = XOpenDisplay(name);
-  if (d != nullptr) {
-    XCloseDisplay(d);
-    return "";
-  }
-  return "the display " + std::string(name) + " could not be opened";
-}
-
 bool display_answers() {
   const char* name = SDL_getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
@@ -74,6 +61,17 @@ bool display_answers() {
   }
   XCloseDisplay(d);
   return true;
+}
+
+std::string why_no_display() {
+  const char* name = SDL_getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return named("WAYLAND_DISPLAY") ? "" : "neither DISPLAY nor WAYLAND_DISPLAY names a screen";
+  }
+  if (display_answers()) {
+    return "";
+  }
+  return "the display " + std::string(name) + " could not be opened";
 }
 
 void watch_display() {
