@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Figures of the browser version in headless chromium: builds it (scripts/build_web.sh), then
-# runs bench/web_figures.js, which prints the README's table rows. Benchmarks, not tests.
+# runs bench/web_figures.js, which prints the table rows of docs/FIGURES.md. Benchmarks, not tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build_web.sh >&2

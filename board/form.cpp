@@ -2,9 +2,11 @@
 // caption and draw the rules ask for carried out.
 #include "board/form.h"
 
-#include "board/trace.h"
+#include "screen/trace.h"
 
 namespace board {
+
+using screen::trace;
 
 void GamePorts::play_cue(std::string_view name) {
   trace("cue %.*s", static_cast<int>(name.size()), name.data());

@@ -7,9 +7,9 @@
 #include <random>
 #include <string_view>
 
-#include "board/pointer.h"
-#include "board/window.h"
+#include "input/handlers.h"
 #include "machine/rules.h"
+#include "screen/window.h"
 #include "sound/sound.h"
 
 namespace board {
@@ -18,23 +18,23 @@ namespace board {
 // caption to the window, draws from a generator seeded at start-up.
 class GamePorts : public machine::Ports {
  public:
-  GamePorts(Window& window, sound::CueSink& sound, const bool& sound_held, uint32_t seed)
+  GamePorts(screen::Window& window, sound::CueSink& sound, const bool& sound_held, uint32_t seed)
       : window_(window), sound_(sound), sound_held_(sound_held), random_(seed) {}
   void play_cue(std::string_view name) override;
   void set_caption(std::string_view text) override;
   int random_below(int bound) override;
 
  private:
-  Window& window_;
+  screen::Window& window_;
   sound::CueSink& sound_;
   const bool& sound_held_;
   std::mt19937 random_;
 };
 
 // The form's pointer handlers: the rules plus the cursor and the capture.
-class Form : public PointerHandlers {
+class Form : public input::PointerHandlers {
  public:
-  Form(machine::Machine& m, Window& w) : m_(m), w_(w) {}
+  Form(machine::Machine& m, screen::Window& w) : m_(m), w_(w) {}
   void mouse_move(int x, int y) override;
   void mouse_down(int x, int y) override;
   void mouse_up(int x, int y) override;
@@ -45,7 +45,7 @@ class Form : public PointerHandlers {
 
  private:
   machine::Machine& m_;
-  Window& w_;
+  screen::Window& w_;
   bool hand_ = false;
   bool captured_ = false;
 };

@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "board/installed_archive.h"
+#include "archive/installed_archive.h"
 
 namespace board {
 
@@ -20,7 +20,7 @@ archive::ArchiveLocation locate_game_archive() {
     program_dir = fs::path(reinterpret_cast<const char8_t*>(base));  // SDL's text is UTF-8
     SDL_free(base);
   }
-  return archive::locate_archive(work, program_dir, installed_archive_place());
+  return archive::locate_archive(work, program_dir, archive::installed_archive_place());
 }
 
 }  // namespace board

@@ -20,22 +20,20 @@
 #include "archive/assets.h"
 #include "archive/paths.h"
 #include "board/announce.h"
-#include "board/display.h"
 #include "board/form.h"
 #include "board/game_archive.h"
-#include "board/keys.h"
-#include "board/modal_loop.h"
-#include "board/page.h"
-#include "board/page_input.h"
-#include "board/pointer.h"
 #include "board/report.h"
-#include "board/touch.h"
-#include "board/trace.h"
-#include "board/window.h"
+#include "board/sdl_input.h"
 #include "draw/board_art.h"
 #include "draw/canvas.h"
 #include "draw/render.h"
+#include "input/hands.h"
 #include "machine/rules.h"
+#include "screen/display.h"
+#include "screen/modal_loop.h"
+#include "screen/page.h"
+#include "screen/trace.h"
+#include "screen/window.h"
 #include "sound/sound.h"
 
 namespace board {
@@ -76,7 +74,7 @@ const long quit_after_frames = [] {
 // Everything that lives from a successful start-up to the end of the game, in the order it is
 // made; destroyed in reverse, the window last.
 struct Game::Session {
-  Session(std::unique_ptr<Window> created, int64_t start_time, const bool& sound_held,
+  Session(std::unique_ptr<screen::Window> created, int64_t start_time, const bool& sound_held,
           uint32_t seed)
       : started(start_time),
         window_holder(std::move(created)),
@@ -84,31 +82,26 @@ struct Game::Session {
         ports(window, sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
-        pointer(form),
-        keys(form,
-             [this] {
-               return std::pair{m.state.mouse_x, m.state.mouse_y};
-             }),
-        touch(form) {}
+        hands(form, [this] {
+          return std::pair{m.state.mouse_x, m.state.mouse_y};
+        }) {}
 
   int64_t started;
-  std::unique_ptr<Window> window_holder;
-  Window& window;
+  std::unique_ptr<screen::Window> window_holder;
+  screen::Window& window;
   sound::SdlSound sound;  // opened here, after the window
   LoopClock clock;
   GamePorts ports;
   machine::Machine m;
   Form form;
-  PointerTranslator pointer;
-  KeyTranslator keys;
-  TouchTranslator touch;
+  input::Hands hands;
   Announcer announcer;
   draw::Canvas canvas;
   std::optional<archive::Assets> assets;
   draw::BoardArt art;
 
   // Last, so that it goes first: it calls into the machine.
-  std::optional<ModalLoopTicks> modal_ticks;
+  std::optional<screen::ModalLoopTicks> modal_ticks;
 
   bool dirty = true;
   std::optional<machine::MachineState> drawn;
@@ -118,11 +111,10 @@ struct Game::Session {
   long frames = 0;
 
   void trace_phase(const char* what) const {
-    trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
+    screen::trace("start-up: %s at %.1f ms", what, double(loop_now_us() - started) / 1000.0);
   }
   void handle(const SDL_Event& e);
   void deliver_ticks();
-  void handle_page_input(const PageInputEvent& p);
   std::optional<int64_t> step();
 };
 
@@ -173,23 +165,23 @@ bool Game::start() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");        // we capture left drags only
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
-  trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
-  if (!open_display(error)) {
+  screen::trace("start-up: artwork loaded at %.1f ms", double(loop_now_us() - started) / 1000.0);
+  if (!screen::open_display(error)) {
     std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
     return false;
   }
-  auto window = std::make_unique<Window>();
+  auto window = std::make_unique<screen::Window>();
   if (!window->create(error)) {
     report_error(error);
     window.reset();
     SDL_Quit();
     return false;
   }
-  trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
+  screen::trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
   auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
                                      static_cast<uint32_t>(SDL_GetPerformanceCounter()));
   s->sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
-    trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
+    screen::trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
   };
   s->trace_phase("sound opened");
   s->assets = std::move(assets);
@@ -197,7 +189,7 @@ bool Game::start() {
   s->m.set_start_values();
   s->ports.play_cue("R_21");
 
-  s->pointer.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  s->hands.set_border_probe([w = &s->window] { return w->pointer_inside(); });
   // The ticks go on while the system holds the thread in a loop of its own (a title-bar drag).
   s->modal_ticks.emplace(s->window.sdl(), [session = s.get()]() -> std::optional<int64_t> {
     try {
@@ -206,12 +198,13 @@ bool Game::start() {
       session->clock.frozen.reset();
       report_error(std::string("unexpected error: ") + ex.what());
     }
-    return session->m.timers().next_due_us();
+    const std::optional<int64_t> due = session->m.timers().next_due_us();
+    return due ? std::optional<int64_t>(*due - loop_now_us()) : std::nullopt;
   });
   s->window.show();
   s->trace_phase("window shown");
   const SDL_Point size = s->window.client_size();
-  s->pointer.set_window_size(size.x, size.y);
+  s->hands.set_window_size(size.x, size.y);
   s_ = std::move(s);
   return true;
 }
@@ -225,18 +218,14 @@ void Game::Session::handle(const SDL_Event& e) {
         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
       const SDL_Point size = window.client_size();
-      pointer.set_window_size(size.x, size.y);
+      hands.set_window_size(size.x, size.y);
     }
   } else if (e.type == SDL_AUDIODEVICEREMOVED) {
     if (e.adevice.iscapture == 0) {
       sound.device_removed(e.adevice.which);
     }
-  } else if (e.type == SDL_KEYDOWN) {
-    keys.handle(e);
-  } else if (PageInputEvent p; read_page_input(e, p)) {
-    handle_page_input(p);
-  } else {
-    pointer.handle(e);
+  } else if (input::RawEvent raw; to_raw_event(e, raw)) {
+    hands.handle(raw);
   }
 }
 
@@ -244,39 +233,10 @@ void Game::Session::handle(const SDL_Event& e) {
 void Game::Session::deliver_ticks() {
   m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
     clock.frozen = at;
-    trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
-          static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
+    screen::trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
+                  static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
   });
   clock.frozen.reset();
-}
-
-void Game::Session::handle_page_input(const PageInputEvent& p) {
-  switch (p.kind) {
-    case PageInput::kTouchDown:
-      touch.down(p.x, p.y, p.css_y, p.ms);
-      break;
-    case PageInput::kTouchMove:
-      touch.move(p.css_y);
-      break;
-    case PageInput::kTouchUp:
-      touch.up(p.ms);
-      break;
-    case PageInput::kMouseMove:
-    case PageInput::kMouseDown:
-    case PageInput::kMouseUp:
-      // Already in board pixels: the translator's scale is 1 on the page.
-      pointer.handle(mouse_event_of(p));
-      break;
-    case PageInput::kWheel:
-      // Notches towards the player are the form's wheel-down events; away, wheel-up.
-      for (int n = p.x; n > 0; --n) {
-        form.wheel_down();
-      }
-      for (int n = p.x; n < 0; ++n) {
-        form.wheel_up();
-      }
-      break;
-  }
 }
 
 std::optional<int64_t> Game::step() {
@@ -295,7 +255,7 @@ std::optional<int64_t> Game::Session::step() {
     }
     deliver_ticks();
     if (const std::string news = announcer.next(m.state); !news.empty()) {
-      page_announce(news);
+      screen::page_announce(news);
     }
 
     std::optional<int64_t> wake = m.timers().next_due_us();

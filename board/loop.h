@@ -8,8 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "board/pointer.h"
-
 namespace board {
 
 // Runs the game with "res.asdb" from the working folder, or else the installed one (see

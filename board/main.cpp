@@ -1,6 +1,6 @@
 // Program entry of fruit-machine.
 #include "board/loop.h"
-#include "board/stderr_setup.h"
+#include "board/process.h"
 
 int main() {
   board::prepare_stderr();

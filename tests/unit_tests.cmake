@@ -1,5 +1,5 @@
 # The unit tests of the modules that need no window or sound device: every target runs them.
-# Each links the one library it tests.
+# Each links the one library it tests; they sit in tests/<layer>/ like the code.
 # The machine rules, one program per rule module (the rig they share: rules_rig.h), and the
 # timers
 fm_test(rules_test fm_machine)
@@ -10,10 +10,11 @@ fm_test(double_up_test fm_machine)
 fm_test(mended_faults_test fm_machine)
 fm_test(timers_test fm_machine)
 # The archive, pictures and fonts
+fm_test_helpers(archive_testing archive)  # what the archive tests ask of the system
 fm_test(bitmap_font_test fm_archive)
-fm_test(archive_test fm_archive)
-fm_test(png_image_test fm_archive)
-fm_test(assets_test fm_archive)
+fm_test(archive_test fm_archive archive_testing)
+fm_test(png_image_test fm_archive archive_testing)
+fm_test(assets_test fm_archive archive_testing)
 # The canvas and the board drawing
 fm_test(canvas_test fm_draw)
 fm_test(render_test fm_draw)
@@ -21,7 +22,14 @@ add_dependencies(render_test board_archive)  # it checks the board's own artwork
 fm_test(text_wrap_test fm_draw)
 # The cues
 fm_test(cues_test fm_sound)
-# The pointer translation
-fm_test(pointer_test fm_board)
-# Keys, touches, the wheel count and the announcements
-fm_test(input_test fm_board)
+# Window pixels and board pixels
+fm_test(frame_map_test fm_screen)
+# Every hand: the mouse, keys, touches, the page's wheel count, and the door they share
+fm_test(pointer_test fm_input)
+fm_test(keys_test fm_input)
+fm_test(touch_test fm_input)
+fm_test(wheel_notches_test fm_input)
+fm_test(hands_test fm_input)
+# The program: the news in words, SDL's events as raw events
+fm_test(announce_test fm_board)
+fm_test(sdl_input_test fm_board)

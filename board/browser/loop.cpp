@@ -7,8 +7,9 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include "board/page_input.h"
-#include "board/wheel_notches.h"
+#include "board/sdl_input.h"
+#include "input/raw_event.h"
+#include "input/wheel_notches.h"
 
 namespace board {
 namespace {
@@ -92,9 +93,10 @@ int SDLCALL on_event(void*, SDL_Event* e) {
   }
   // The browser lets the sound start with the first press of a button, a key or a finger on
   // the page (SDL's audio resumes on it); from that press on, cues are played.
-  PageInputEvent p;
-  if (e->type == SDL_KEYDOWN || (read_page_input(*e, p) && (p.kind == PageInput::kTouchDown ||
-                                                            p.kind == PageInput::kMouseDown))) {
+  input::RawEvent raw;
+  if (to_raw_event(*e, raw) &&
+      (raw.kind == input::EventKind::key_down || raw.kind == input::EventKind::touch_down ||
+       raw.kind == input::EventKind::mouse_down)) {
     game->hold_sound(false);
   }
   wake_for_deadline = false;  // an event is stepped at once
@@ -102,7 +104,7 @@ int SDLCALL on_event(void*, SDL_Event* e) {
   return 1;
 }
 
-WheelNotches wheel_notches;
+input::WheelNotches wheel_notches;
 
 }  // namespace
 
@@ -110,27 +112,45 @@ WheelNotches wheel_notches;
 // player, in the units of `mode` (WheelEvent.deltaMode).
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
   if (const int notches = wheel_notches.feed(delta_y, mode); notches != 0) {
-    push_page_input(PageInput::kWheel, notches, 0, 0);
+    input::RawEvent e;
+    e.kind = input::EventKind::wheel;
+    e.unit = input::WheelUnit::counted;
+    e.wheel = notches;
+    push_page_input(e);
   }
 }
 
-// The page's touches: `kind` 1 down, 2 move, 3 up (as PageInput), at board pixel (x, y) and CSS
-// pixel height `css_y`.
+// The page's touches: `kind` 1 down, 2 move, 3 up, at board pixel (x, y) and CSS pixel height
+// `css_y`.
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int x, int y, double css_y) {
+  static constexpr input::EventKind kKinds[] = {
+      input::EventKind::touch_down, input::EventKind::touch_move, input::EventKind::touch_up};
   if (kind >= 1 && kind <= 3) {
-    push_page_input(static_cast<PageInput>(kind), x, y, css_y);
+    input::RawEvent e;
+    e.kind = kKinds[kind - 1];
+    e.x = x;
+    e.y = y;
+    e.css_y = css_y;
+    push_page_input(e);
   }
 }
 
-// The page's mouse: `kind` 5 move, 6 press, 7 release (as PageInput) at board pixel (x, y);
-// `button` is the DOM's (0 left, 1 middle, 2 right, others none of the board's), `clicks` the
-// press's place in a series of clicks (MouseEvent.detail).
+// The page's mouse: `kind` 5 move, 6 press, 7 release at board pixel (x, y); `button` is the
+// DOM's (0 left, 1 middle, 2 right, others none of the board's), `clicks` the press's place in a
+// series of clicks (MouseEvent.detail).
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_mouse(int kind, int x, int y, int button,
                                                       int clicks) {
-  static constexpr int kSdlButton[] = {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
-  const int sdl_button = button >= 0 && button <= 2 ? kSdlButton[button] : SDL_BUTTON_X1;
+  static constexpr int kButtons[] = {input::kButtonLeft, input::kButtonMiddle, input::kButtonRight};
+  static constexpr input::EventKind kKinds[] = {
+      input::EventKind::mouse_move, input::EventKind::mouse_down, input::EventKind::mouse_up};
   if (kind >= 5 && kind <= 7) {
-    push_page_mouse(static_cast<PageInput>(kind), x, y, sdl_button, clicks);
+    input::RawEvent e;
+    e.kind = kKinds[kind - 5];
+    e.x = x;
+    e.y = y;
+    e.button = button >= 0 && button <= 2 ? kButtons[button] : input::kButtonRight + 1;
+    e.clicks = clicks;
+    push_page_input(e);
   }
 }
 

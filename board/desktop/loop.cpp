@@ -4,8 +4,7 @@
 
 #include <SDL.h>
 
-#include "board/event_wait.h"
-#include "board/timer_wait.h"
+#include "board/wait.h"
 
 namespace board {
 namespace {

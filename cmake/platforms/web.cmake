@@ -142,7 +142,7 @@ macro(fm_platform_tests)
     "FM_WEB_DIR=${FM_WEB_DIR};FM_CUE_DIR=${PROJECT_BINARY_DIR}/cues")
   # The cue tests check the cues as the page gets them: its cue file, arrived before the first
   # test; the arrival itself has a test of its own.
-  target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/browser/cues_arrived.cpp)
+  target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/sound/browser/cues_arrived.cpp)
   add_dependencies(cues_test cue_pack)
   fm_test(cue_arrival_test fm_sound)
   add_dependencies(cue_arrival_test cue_pack)

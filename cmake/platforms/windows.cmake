@@ -39,7 +39,7 @@ add_link_options(-static)
 # Test programs run under Wine in a prefix of their own, made anew for each ctest run (the
 # emulator_setup test) and removed after it.
 set(FM_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
-set(fm_wine ${PROJECT_SOURCE_DIR}/tests/wine_emulator.sh)
+set(fm_wine ${PROJECT_SOURCE_DIR}/tests/windows/wine_emulator.sh)
 set(CMAKE_CROSSCOMPILING_EMULATOR bash ${fm_wine} ${FM_WINE_PREFIX})
 set(FM_TEST_EMULATOR_SETUP bash ${fm_wine} --fresh ${FM_WINE_PREFIX})
 set(FM_TEST_EMULATOR_CLEANUP bash ${fm_wine} --remove ${FM_WINE_PREFIX})
@@ -100,7 +100,7 @@ function(fm_platform_program target)
   set_source_files_properties(${dir}/fruit-machine.rc TARGET_DIRECTORY ${target} PROPERTIES
                               OBJECT_DEPENDS "${FM_ICON};${FM_MANIFEST}")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  # The link's map: which libraries went into the program (tests/windows_licenses_test.sh).
+  # The link's map: which libraries went into the program (tests/windows/licenses_test.sh).
   target_link_options(${target} PRIVATE -Wl,-Map=${PROJECT_BINARY_DIR}/${target}.map)
 endfunction()
 
@@ -113,11 +113,11 @@ endfunction()
 # manifest, version and no build paths.
 macro(fm_platform_tests)
   add_test(NAME windows_licenses_test
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_licenses_test.sh
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/licenses_test.sh
                    ${PROJECT_BINARY_DIR}/fruit-machine.map ${FM_DEPS_PREFIX} ${PROJECT_BINARY_DIR}
                    ${PROJECT_SOURCE_DIR})
   add_test(NAME windows_exe_test
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows_exe_test.sh
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/exe_test.sh
                    $<TARGET_FILE:fruit-machine> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   include(${PROJECT_SOURCE_DIR}/tests/desktop_tests.cmake)
   add_test(NAME bad_input_headless_wine96

@@ -5,7 +5,7 @@
 # and the import libraries of the Windows DLLs), GCC's run-time (libstdc++, libgcc) and the
 # DejaVu fonts, whose glyphs are in two of the files: res.asdb (the meters' and labels'
 # lettering) and fruit-machine.exe (its message box's font, built in).
-# tests/windows_licenses_test.sh checks the list against the libraries the link used.
+# tests/windows/licenses_test.sh checks the list against the libraries the link used.
 #
 #   bash scripts/release/windows_licenses.sh DEST PREFIX
 set -euo pipefail

@@ -21,7 +21,7 @@ command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/setup
 
 WINEPREFIX=$(mktemp -d)/prefix
 export WINEPREFIX
-emulator=$here/../wine_emulator.sh
+emulator=$here/../windows/wine_emulator.sh
 cleanup() {
   bash "$emulator" --remove "$WINEPREFIX"
   rmdir "$(dirname "$WINEPREFIX")" 2>/dev/null || true

@@ -1,7 +1,7 @@
 // fruit-sim: the machine rules run headless on a virtual clock, driven by a script on stdin.
 //
-// Every event is printed as "T what", T being the virtual time in ms. See README.md,
-// "Headless driver", for the commands and options.
+// Every event is printed as "T what", T being the virtual time in ms. See docs/fruit-sim.md
+// for the commands and options.
 #include <cstdint>
 #include <iostream>
 #include <random>

@@ -1,0 +1,25 @@
+// What the game's process needs of the system before and while it talks to the player: a stderr
+// ready to write to, and an error box that never outlives the game.
+// board/posix/process.cpp and board/windows/process.cpp hold what differs.
+#pragma once
+
+namespace board {
+
+// Makes stderr ready before anything is written to it. Called first thing in main.
+void prepare_stderr();
+
+// Keeps an error box from outliving the game: while one is up, the signals that end a program
+// (a terminal's Ctrl+C, a launcher's timeout, a desktop logging out) end the game and the box.
+class BoxGuard {
+ public:
+  // From here on SIGINT, SIGTERM and SIGHUP end the game at once, with the signal's own status,
+  // and close the box with it (SDL's X11 box is a child process SDL waits for); after SIGKILL the
+  // kernel closes the box with the game.
+  BoxGuard();
+  // Puts back the handlers that were there before.
+  ~BoxGuard();
+  BoxGuard(const BoxGuard&) = delete;
+  BoxGuard& operator=(const BoxGuard&) = delete;
+};
+
+}  // namespace board

@@ -1,0 +1,46 @@
+// The one door of every hand.
+#include "input/hands.h"
+
+namespace input {
+
+void Hands::handle(const RawEvent& e) {
+  switch (e.kind) {
+    case EventKind::key_down:
+      keys_.handle(e);
+      break;
+    case EventKind::touch_down: {
+      const auto [x, y] = pointer_.to_board(e.x, e.y);
+      touch_.down(x, y, e.css_y, e.ms);
+      break;
+    }
+    case EventKind::touch_move:
+      touch_.move(e.css_y);
+      break;
+    case EventKind::touch_up:
+      touch_.up(e.ms);
+      break;
+    case EventKind::wheel:
+      if (e.unit == WheelUnit::counted) {
+        // Notches towards the player are the form's wheel-down events; away, wheel-up.
+        const int notches = static_cast<int>(e.wheel);
+        for (int n = notches; n > 0; --n) {
+          to_.wheel_down();
+        }
+        for (int n = notches; n < 0; ++n) {
+          to_.wheel_up();
+        }
+      } else {
+        pointer_.handle(e);
+      }
+      break;
+    case EventKind::mouse_move:
+    case EventKind::mouse_down:
+    case EventKind::mouse_up:
+      pointer_.handle(e);
+      break;
+    case EventKind::none:
+      break;
+  }
+}
+
+}  // namespace input

@@ -1,0 +1,30 @@
+// Wheel reports of any device turned into notches of one fixed size, so that a player gets one
+// credit per notch of their device: a mouse wheel's one notch (100 or 120 pixels, 3 lines or a
+// page in one report) is exactly one, and a trackpad or a high-resolution wheel, which report a
+// notch as many small amounts, add their amounts up to notches.
+#pragma once
+
+namespace input {
+
+class WheelNotches {
+ public:
+  // One notch, in CSS pixels.
+  static constexpr double kNotchPx = 100.0;
+  // A report of whole lines is a third of a notch a line (wheels turn 3 lines a notch); a page
+  // is one notch.
+  static constexpr double kLinePx = kNotchPx / 3.0;
+  static constexpr double kPagePx = kNotchPx;
+
+  // The units of a report, as the browser's WheelEvent.deltaMode.
+  enum Mode { kPixel = 0, kLine = 1, kPage = 2 };
+
+  // One report: its vertical amount (positive towards the player) in `mode`'s units. Returns the
+  // notches it completes: positive towards the player, negative away. Sideways amounts are not
+  // given here: they turn nothing.
+  int feed(double delta_y, int mode);
+
+ private:
+  double total_ = 0;  // the part of a notch reported so far, in pixels (signed)
+};
+
+}  // namespace input
