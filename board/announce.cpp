@@ -23,11 +23,13 @@ std::string lamp_settled(const machine::MachineState& s) {
   return text + "; " + meters(s);
 }
 
+// Said from what the rules judged: a doubled win means the side chosen, a lost one the other.
+// The indicator itself is no witness: its last tick moves it on past the judged position.
 std::string double_settled(const machine::MachineState& s) {
-  const char* choice = s.bigsmall_choice == machine::kChoiceBig ? "big" : "small";
-  const char* stop = s.bigsmall_pos == 2 ? "big" : s.bigsmall_pos == 1 ? "small" : "nothing";
-  return std::string("Double-up on ") + choice + ": it stops on " + stop + "; " +
-         (s.win > 0 ? "win doubled, " : "win lost, ") + meters(s);
+  const bool big = s.bigsmall_choice == machine::kChoiceBig;
+  const bool won = s.win > 0;
+  return std::string("Double-up on ") + (big ? "big" : "small") + ": it stops on " +
+         (big == won ? "big" : "small") + "; " + (won ? "win doubled, " : "win lost, ") + meters(s);
 }
 
 }  // namespace
@@ -55,28 +57,37 @@ std::string Announcer::next(const machine::MachineState& now) {
   if (now.bets == before.bets && now.credits == before.credits && now.win == before.win) {
     return {};
   }
-  std::string text;
-  int changed = 0;
+  // The table is cleared (and the win collected) by the first notch or double-click of a round:
+  // that alone ends the last round's table, and no bet ever goes down otherwise. The notches
+  // after it in the same moment stake on the fresh table.
+  bool cleared = before.new_round && !now.new_round;
+  bool had_bets = false;
   for (int k = 0; k < machine::kSlots; ++k) {
-    if (now.bets[k] != before.bets[k]) {
-      ++changed;
+    cleared = cleared || now.bets[k] < before.bets[k];
+    had_bets = had_bets || before.bets[k] != 0;
+  }
+  std::string staked;
+  for (int k = 0; k < machine::kSlots; ++k) {
+    const int32_t was = cleared ? 0 : before.bets[k];
+    if (now.bets[k] != was) {
+      staked += std::string(staked.empty() ? "" : ", ") + "slot " + std::to_string(k + 1) + " " +
+                std::to_string(now.bets[k]);
     }
   }
-  if (changed == machine::kSlots && now.bets == std::array<int32_t, machine::kSlots>{}) {
-    text = "Table cleared; ";
-  } else if (changed > 0) {
-    text = "Bets";
-    bool first = true;
-    for (int k = 0; k < machine::kSlots; ++k) {
-      if (now.bets[k] != before.bets[k]) {
-        text += std::string(first ? " " : ", ") + "slot " + std::to_string(k + 1) + " " +
-                std::to_string(now.bets[k]);
-        first = false;
-      }
-    }
+  std::string text;
+  auto say = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (before.win != 0 && now.win == 0) {
+    say("win collected");
+  }
+  if (cleared && had_bets) {
+    say("table cleared");
+  }
+  if (!staked.empty()) {
+    say("bets " + staked);
+  }
+  if (!text.empty()) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
     text += "; ";
-  } else if (before.win != 0 && now.win == 0) {
-    text = "Win collected; ";
   }
   // The rules' words start with a capital only for the first part.
   std::string m = meters(now);

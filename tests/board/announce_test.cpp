@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "machine/amounts.h"
 #include "machine/regions.h"
+#include "tests/machine/rules_rig.h"
 
 namespace board {
 namespace {
@@ -61,7 +66,120 @@ TEST(Announcer, SaysWhatChangedInWords) {
   s.lamp_pos = 7;
   EXPECT_EQ(a.next(s), "Lamp 7 stops: no slot pays; win 0, credits 10207");
   s.bets = {};
+  s.new_round = false;
   EXPECT_EQ(a.next(s), "Table cleared; win 0, credits 10207");
+}
+
+// The rules drive the board and the announcer hears every moment of it, as the loop does: after
+// each event and each tick.
+struct Played {
+  machine::testing::Rig rig;
+  Announcer announcer;
+  std::vector<std::string> said;
+  Played() { hear(); }
+  void hear() {
+    if (std::string news = announcer.next(rig.s()); !news.empty()) {
+      said.push_back(news);
+    }
+  }
+  // Every tick until the runs end, heard one by one; returns the judged position of a double-up:
+  // the one shown before its last tick, which moves it on.
+  int settle() {
+    int shown_before_last = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+      const int shown = rig.s().bigsmall_pos;
+      if (!rig.step()) {
+        break;
+      }
+      if (!rig.s().busy) {
+        shown_before_last = shown;
+      }
+      hear();
+    }
+    return shown_before_last;
+  }
+};
+
+// Every double-up is said as the rules judged it: each of big and small, won and lost.
+TEST(Announcer, DoubleUpsAreSaidAsTheRulesJudgedThem) {
+  int seen[2][2] = {};  // [big][won]
+  for (const int choice : {machine::testing::kBig, machine::testing::kSmall}) {
+    for (int draw = 0; draw < 4; ++draw) {
+      Played p;
+      p.rig.place({0, 0, 0, 0, 0, 0, 0, 8});
+      p.hear();
+      p.rig.lamp_run(2);  // lamp 2 pays slot 8 five times: a win of 40
+      p.hear();
+      ASSERT_EQ(p.rig.s().win, 40);
+      p.rig.ports.draws.push_back(draw);
+      p.rig.press_double(choice);
+      p.hear();
+      const int judged = p.settle();
+      ASSERT_TRUE(judged == 1 || judged == 2) << "the indicator stood on no side";
+      const bool big = choice == machine::testing::kBig;
+      const bool won = (judged == 2) == big;  // position 2 is big, 1 small
+      ASSERT_EQ(p.rig.s().win, won ? 80 : 0) << "the rules' own settlement";
+      ++seen[big][won];
+      const std::string want = std::string("Double-up on ") + (big ? "big" : "small") +
+                               ": it stops on " + (judged == 2 ? "big" : "small") + "; " +
+                               (won ? "win doubled, win 80" : "win lost, win 0") + ", credits " +
+                               std::to_string(p.rig.s().credits);
+      ASSERT_FALSE(p.said.empty());
+      EXPECT_EQ(p.said.back(), want) << "draw " << draw << ": the news must agree with the state";
+    }
+  }
+  for (int big = 0; big < 2; ++big) {
+    for (int won = 0; won < 2; ++won) {
+      EXPECT_GT(seen[big][won], 0) << "the draws never made " << (big ? "big" : "small") << " "
+                                   << (won ? "won" : "lost") << ": the test proves less";
+    }
+  }
+}
+
+// The first notch after a round clears its table and collects its win; the next ones stake.
+TEST(Announcer, TheFirstNotchOfARoundIsSaidAsWhatItDid) {
+  struct Case {
+    const char* what;
+    bool win;     // the round won (lamp 2) or not (lamp 7)
+    int notches;  // on slot 4, heard as one moment
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"after a win: collected and cleared", true, 1,
+       "Win collected, table cleared; win 0, credits 5032"},
+      {"after nothing: cleared", false, 1, "Table cleared; win 0, credits 4992"},
+      {"three notches at once: cleared, then two staked", true, 3,
+       "Win collected, table cleared, bets slot 4 2; win 0, credits 5030"},
+  };
+  for (const Case& c : cases) {
+    Played p;
+    p.rig.place({0, 0, 0, 0, 0, 0, 0, 8});
+    p.hear();
+    p.rig.lamp_run(c.win ? 2 : 7);
+    p.hear();
+    p.rig.notch(4, c.notches);
+    p.hear();
+    ASSERT_FALSE(p.said.empty()) << c.what;
+    EXPECT_EQ(p.said.back(), c.want) << c.what;
+  }
+  // A max bet on the table of a max bet: one double-click clears it, the next stakes the same
+  // table again, and each is said.
+  Played p;
+  p.rig.m.FormDblClick();  // the start's table is empty: nothing to say
+  p.rig.m.FormDblClick();
+  p.hear();
+  p.rig.lamp_run(7);
+  p.hear();
+  p.said.clear();
+  p.rig.m.FormDblClick();
+  p.hear();
+  p.rig.m.FormDblClick();
+  p.hear();
+  const std::string all99 =
+      "slot 1 99, slot 2 99, slot 3 99, slot 4 99, slot 5 99, slot 6 99, slot 7 99, slot 8 99";
+  EXPECT_EQ(p.said, (std::vector<std::string>{"Table cleared; win 0, credits 4208",
+                                              "Bets " + all99 + "; win 0, credits 3416"}))
+      << "a max bet again is said, though the table looks the same";
 }
 
 TEST(Announcer, PayingSlotsOfTheLamps) {
