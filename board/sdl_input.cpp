@@ -1,6 +1,7 @@
-// SDL's events turned into raw events. Page input is packed into SDL user events: the kind as the
-// code, the board pixel (or the notches) in data1 and the CSS height (in 1/64 pixels) or the
-// mouse button and click count in data2, so that nothing is allocated per event.
+// SDL's events turned into raw events. Page input is packed into SDL user events: the kind in the
+// code's low byte and a touch's finger above it, the board pixel (or the notches) in data1 and
+// the CSS height (in 1/64 pixels) or the mouse button and click count in data2, so that nothing
+// is allocated per event.
 #include "board/sdl_input.h"
 
 #include <cmath>
@@ -24,7 +25,11 @@ enum class PageInput : Sint32 {
   kMouseMove = 5,
   kMouseDown = 6,
   kMouseUp = 7,
+  kTouchCancel = 8,
 };
+
+// Fingers are numbered by the page from 0; more than this many at once is no hand.
+constexpr int64_t kMaxFinger = 0x7fffff;
 
 intptr_t pack_xy(int x, int y) {
   const uint32_t packed =
@@ -37,7 +42,7 @@ int clamp16(int v) {
   return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
 }
 
-bool push(PageInput kind, int x, int y, intptr_t data2) {
+bool push(PageInput kind, int x, int y, intptr_t data2, int64_t finger = 0) {
   const uint32_t type = page_input_type();
   if (type == 0) {
     return false;
@@ -45,7 +50,8 @@ bool push(PageInput kind, int x, int y, intptr_t data2) {
   // Board pixels and notch counts fit 16 bits with room to spare; beyond that they are clamped.
   SDL_Event e{};
   e.type = type;
-  e.user.code = static_cast<Sint32>(kind);
+  const int64_t f = finger < 0 ? 0 : finger > kMaxFinger ? kMaxFinger : finger;
+  e.user.code = static_cast<Sint32>(kind) | static_cast<Sint32>(f << 8);
   e.user.data1 = reinterpret_cast<void*>(pack_xy(clamp16(x), clamp16(y)));
   e.user.data2 = reinterpret_cast<void*>(data2);
   return SDL_PushEvent(&e) == 1;
@@ -74,10 +80,11 @@ bool read_page_input(const SDL_Event& e, RawEvent& out) {
   out.ms = e.user.timestamp;
   // The raw event of each kind of page input, by its code.
   static constexpr EventKind kKinds[] = {
-      EventKind::none,  EventKind::touch_down, EventKind::touch_move, EventKind::touch_up,
-      EventKind::wheel, EventKind::mouse_move, EventKind::mouse_down, EventKind::mouse_up};
-  const Sint32 code = e.user.code;
-  // A page input of a kind this build does not know is nothing.
+      EventKind::none,       EventKind::touch_down, EventKind::touch_move,
+      EventKind::touch_up,   EventKind::wheel,      EventKind::mouse_move,
+      EventKind::mouse_down, EventKind::mouse_up,   EventKind::touch_cancel};
+  const Sint32 code = e.user.code & 0xff;
+  out.finger = e.user.code >> 8;
   out.kind = code > 0 && code < Sint32(std::size(kKinds)) ? kKinds[code] : EventKind::none;
   if (out.kind == EventKind::wheel) {
     out.unit = input::WheelUnit::counted;
@@ -136,11 +143,13 @@ uint32_t page_input_type() {
 bool push_page_input(const RawEvent& e) {
   switch (e.kind) {
     case EventKind::touch_down:
-      return push(PageInput::kTouchDown, e.x, e.y, pack_css(e.css_y));
+      return push(PageInput::kTouchDown, e.x, e.y, pack_css(e.css_y), e.finger);
     case EventKind::touch_move:
-      return push(PageInput::kTouchMove, e.x, e.y, pack_css(e.css_y));
+      return push(PageInput::kTouchMove, e.x, e.y, pack_css(e.css_y), e.finger);
     case EventKind::touch_up:
-      return push(PageInput::kTouchUp, e.x, e.y, pack_css(e.css_y));
+      return push(PageInput::kTouchUp, e.x, e.y, pack_css(e.css_y), e.finger);
+    case EventKind::touch_cancel:
+      return push(PageInput::kTouchCancel, e.x, e.y, pack_css(e.css_y), e.finger);
     case EventKind::wheel: {
       const double n = std::isfinite(e.wheel) ? std::fmax(-32768, std::fmin(32767, e.wheel)) : 0;
       return push(PageInput::kWheel, static_cast<int>(n), 0, 0);

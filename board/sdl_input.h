@@ -21,9 +21,10 @@ bool to_raw_event(const SDL_Event& e, input::RawEvent& out);
 // The SDL event type of page input (registered on first use; 0 if SDL has none left).
 uint32_t page_input_type();
 
-// Queues one page input: a touch (touch_down at board pixel x, y; every kind at CSS height
-// css_y), a mouse event at board pixel x, y (button and clicks as in RawEvent), or notches
-// counted by the page (wheel with WheelUnit::counted). False if it could not be queued.
+// Queues one page input: a touch of a finger numbered from 0 (touch_down at board pixel x, y;
+// every kind at CSS height css_y), a mouse event at board pixel x, y (button and clicks as in
+// RawEvent), or notches counted by the page (wheel with WheelUnit::counted). False if it could not
+// be queued.
 bool push_page_input(const input::RawEvent& e);
 
 }  // namespace board

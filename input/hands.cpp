@@ -10,14 +10,17 @@ void Hands::handle(const RawEvent& e) {
       break;
     case EventKind::touch_down: {
       const auto [x, y] = pointer_.to_board(e.x, e.y);
-      touch_.down(x, y, e.css_y, e.ms);
+      touch_.down(e.finger, x, y, e.css_y, e.ms);
       break;
     }
     case EventKind::touch_move:
-      touch_.move(e.css_y);
+      touch_.move(e.finger, e.css_y);
       break;
     case EventKind::touch_up:
-      touch_.up(e.ms);
+      touch_.up(e.finger, e.ms);
+      break;
+    case EventKind::touch_cancel:
+      touch_.cancel(e.finger);
       break;
     case EventKind::wheel:
       if (e.unit == WheelUnit::counted) {

@@ -18,7 +18,7 @@ class Hands {
   // `pointer_at` gives the pointer position the rules last recorded (mouse_x, mouse_y), where a
   // key's notch returns the pointer to.
   Hands(PointerHandlers& to, std::function<std::pair<int, int>()> pointer_at)
-      : to_(to), pointer_(to), keys_(to, std::move(pointer_at)), touch_(to) {}
+      : to_(to), pointer_(to), keys_(to, pointer_at), touch_(to, pointer_at) {}
 
   // Hands one raw event to its translator.
   void handle(const RawEvent& e);

@@ -16,7 +16,8 @@ enum class EventKind : uint8_t {
   key_down,    // key, scancode, mods, repeat
   touch_down,  // x, y, css_y, finger
   touch_move,  // css_y, finger
-  touch_up,    // css_y, finger (a lifted or a cancelled touch)
+  touch_up,      // finger: lifted
+  touch_cancel,  // finger: taken away by the system (a gesture of its own, an incoming call)
 };
 
 // The mouse buttons as the board counts them; other buttons (the side buttons of some mice) keep

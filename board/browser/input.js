@@ -70,41 +70,53 @@
     Module._fm_browser_wheel(e.deltaY, e.deltaMode);
   }, { passive: false });
 
-  // Touch: one finger. Nothing of the page scrolls or zooms under it.
-  var finger = null;
-  function touchOf(e) {
-    for (var i = 0; i < e.changedTouches.length; i++) {
-      if (finger !== null && e.changedTouches[i].identifier === finger) return e.changedTouches[i];
-    }
-    return null;
+  // Touch: every finger goes to the game, numbered from 0 (the lowest number free), so that it
+  // knows a pinch from a swipe; a cancelled touch is told apart from a lifted one. Nothing of the
+  // page scrolls or zooms under them.
+  var fingers = {};  // Touch.identifier: the game's number for that finger
+  function numberOf(t, take) {
+    if (Object.prototype.hasOwnProperty.call(fingers, t.identifier)) return fingers[t.identifier];
+    if (!take) return -1;
+    var used = {}, n = 0;
+    for (var id in fingers) used[fingers[id]] = true;
+    while (used[n]) ++n;
+    fingers[t.identifier] = n;
+    return n;
   }
   canvas.addEventListener('touchstart', function (e) {
     e.preventDefault();
     focusByPointer();
-    if (finger !== null || !ready()) return;
-    var t = e.changedTouches[0];
-    finger = t.identifier;
-    var p = boardAt(t.clientX, t.clientY);
-    Module._fm_browser_touch(1, p.x, p.y, t.clientY);
+    if (!ready()) return;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      var p = boardAt(t.clientX, t.clientY);
+      Module._fm_browser_touch(1, numberOf(t, true), p.x, p.y, t.clientY);
+    }
   }, { passive: false });
   canvas.addEventListener('touchmove', function (e) {
     e.preventDefault();
-    var t = touchOf(e);
-    if (t) Module._fm_browser_touch(2, 0, 0, t.clientY);
+    if (!ready()) return;
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var n = numberOf(e.changedTouches[i], false);
+      if (n >= 0) Module._fm_browser_touch(2, n, 0, 0, e.changedTouches[i].clientY);
+    }
   }, { passive: false });
-  function touchEnd(e) {
+  function touchEnd(kind, e) {
     e.preventDefault();
     // A finger counts as the press that lets the page sound only as it lifts, after the game's
     // audio has tried to start on its touch: start it here.
     var audio = Module.SDL2 && Module.SDL2.audioContext;
     if (audio && audio.state === 'suspended') audio.resume();
-    var t = touchOf(e);
-    if (!t) return;
-    finger = null;
-    Module._fm_browser_touch(3, 0, 0, t.clientY);
+    for (var i = 0; i < e.changedTouches.length; i++) {
+      var t = e.changedTouches[i];
+      var n = numberOf(t, false);
+      if (n < 0) continue;
+      delete fingers[t.identifier];
+      if (ready()) Module._fm_browser_touch(kind, n, 0, 0, t.clientY);
+    }
   }
-  canvas.addEventListener('touchend', touchEnd, { passive: false });
-  canvas.addEventListener('touchcancel', touchEnd, { passive: false });
+  canvas.addEventListener('touchend', function (e) { touchEnd(3, e); }, { passive: false });
+  canvas.addEventListener('touchcancel', function (e) { touchEnd(4, e); }, { passive: false });
 
   // Keys: the board's own (1-8, Space, Enter, B, S, M, without Ctrl, Alt or Meta) go on to the
   // game on the canvas and are kept from the browser (no scrolling, no find-as-you-type); any

@@ -111,7 +111,7 @@ input::WheelNotches wheel_notches;
 // The page's wheel reports (board/browser/input.js): the vertical amount, positive towards the
 // player, in the units of `mode` (WheelEvent.deltaMode).
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
-  if (const int notches = wheel_notches.feed(delta_y, mode); notches != 0) {
+  if (const int notches = wheel_notches.feed(delta_y, mode, SDL_GetTicks()); notches != 0) {
     input::RawEvent e;
     e.kind = input::EventKind::wheel;
     e.unit = input::WheelUnit::counted;
@@ -120,14 +120,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) 
   }
 }
 
-// The page's touches: `kind` 1 down, 2 move, 3 up, at board pixel (x, y) and CSS pixel height
-// `css_y`.
-extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int x, int y, double css_y) {
+// The page's touches: `kind` 1 down, 2 move, 3 up, 4 cancelled, of `finger` (numbered by the
+// page from 0), at board pixel (x, y) and CSS pixel height `css_y`.
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int finger, int x, int y,
+                                                      double css_y) {
   static constexpr input::EventKind kKinds[] = {
-      input::EventKind::touch_down, input::EventKind::touch_move, input::EventKind::touch_up};
-  if (kind >= 1 && kind <= 3) {
+      input::EventKind::touch_down, input::EventKind::touch_move, input::EventKind::touch_up,
+      input::EventKind::touch_cancel};
+  if (kind >= 1 && kind <= 4) {
     input::RawEvent e;
     e.kind = kKinds[kind - 1];
+    e.finger = finger;
     e.x = x;
     e.y = y;
     e.css_y = css_y;

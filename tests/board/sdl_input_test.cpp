@@ -150,6 +150,7 @@ TEST(SdlInput, PageInputRoundTrip) {
   std::vector<RawEvent> in;
   RawEvent touch = make(EventKind::touch_down, 129, 500);
   touch.css_y = 412.5;
+  touch.finger = 3;
   in.push_back(touch);
   RawEvent move = make(EventKind::touch_move, 0, 0);
   move.css_y = -3.015625;  // a 64th of a pixel is kept
@@ -164,6 +165,9 @@ TEST(SdlInput, PageInputRoundTrip) {
   in.push_back(notches);
   RawEvent far = make(EventKind::mouse_move, 100000, -100000);  // clamped to 16 bits
   in.push_back(far);
+  RawEvent cancelled = make(EventKind::touch_cancel, 0, 0);
+  cancelled.finger = 1;
+  in.push_back(cancelled);
   for (const RawEvent& e : in) {
     ASSERT_TRUE(push_page_input(e));
   }
@@ -181,6 +185,7 @@ TEST(SdlInput, PageInputRoundTrip) {
   EXPECT_EQ(out[0].x, 129);
   EXPECT_EQ(out[0].y, 500);
   EXPECT_DOUBLE_EQ(out[0].css_y, 412.5);
+  EXPECT_EQ(out[0].finger, 3) << "the finger's number travels with its touch";
   EXPECT_EQ(out[1].kind, EventKind::touch_move);
   EXPECT_DOUBLE_EQ(out[1].css_y, -3.015625);
   EXPECT_EQ(out[2].kind, EventKind::mouse_down);
@@ -193,6 +198,8 @@ TEST(SdlInput, PageInputRoundTrip) {
   EXPECT_EQ(out[3].wheel, -3);
   EXPECT_EQ(out[4].x, 32767) << "beyond 16 bits is clamped, not wrapped";
   EXPECT_EQ(out[4].y, -32768) << "beyond 16 bits is clamped, not wrapped";
+  EXPECT_EQ(out[5].kind, EventKind::touch_cancel) << "a cancelled touch is told from a lifted one";
+  EXPECT_EQ(out[5].finger, 1);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(WheelNotches, OneNotchPerNotchOfEveryDevice) {
       double dy = 0, dx = 0;
       int mode = 0;
       ASSERT_TRUE(words >> dy >> mode >> dx) << entry.path() << ": bad line " << line;
-      const int n = count.feed(dy, mode);
+      const int n = count.feed(dy, mode, 0);  // the recordings keep no times
       (n > 0 ? down : up) += n > 0 ? n : -n;
     }
     ASSERT_GE(want_down, 0) << entry.path() << " has no expect line";
@@ -50,13 +50,18 @@ TEST(WheelNotches, OneNotchPerNotchOfEveryDevice) {
 }
 
 TEST(WheelNotches, EdgeReports) {
+  struct Report {
+    double dy;
+    int mode;
+    uint32_t ms = 0;
+  };
   struct Case {
     const char* what;
-    std::vector<std::pair<double, int>> in;
+    std::vector<Report> in;
     int want;  // the sum of the notches
   };
   const std::vector<Case> cases = {
-      {"half a notch each way cancels", {{50, 0}, {-50, 0}, {50, 0}}, 0},
+      {"half a notch each way turns nothing", {{50, 0}, {-50, 0}, {50, 0}}, 0},
       {"a partial notch and a wheel's click: the click alone", {{60, 0}, {120, 0}}, 1},
       {"a report of no amount", {{0, 0}, {0, 1}, {0, 2}}, 0},
       {"not a number turns nothing", {{std::nan(""), 0}, {1.0 / 0.0, 0}}, 0},
@@ -64,12 +69,21 @@ TEST(WheelNotches, EdgeReports) {
       {"a huge report away", {{-1e12, 2}}, -1000},
       {"three one-line reports make a notch", {{1, 1}, {1, 1}, {1, 1}}, 1},
       {"an unknown unit counts as pixels", {{100, 7}}, 1},
+      {"a trackpad's pixel back, then a wheel's click towards the player: the click counts",
+       {{-1, 0, 0}, {100, 0, 40}},
+       1},
+      {"a leftover away never swallows small reports towards the player",
+       {{-60, 0, 0}, {50, 0, 30}, {50, 0, 60}},
+       1},
+      {"a leftover older than a pause is dropped", {{60, 0, 0}, {50, 0, 2000}}, 0},
+      {"a leftover within the pause adds up", {{60, 0, 0}, {50, 0, 100}}, 1},
+      {"the clock wrapping round is no pause", {{60, 0, 0xFFFFFFF0u}, {50, 0, 20}}, 1},
   };
   for (const Case& c : cases) {
     WheelNotches count;
     int sum = 0;
-    for (const auto& [dy, mode] : c.in) {
-      sum += count.feed(dy, mode);
+    for (const Report& r : c.in) {
+      sum += count.feed(r.dy, r.mode, r.ms);
     }
     EXPECT_EQ(sum, c.want) << c.what;
   }
