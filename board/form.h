@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class GamePorts : public machine::Ports {
   void play_cue(std::string_view name) override;
   void set_caption(std::string_view text) override;
   int random_below(int bound) override;
+
+  // Told of every draw, as it is made (the session recorder).
+  std::function<void(int bound, int value)> on_draw;
 
  private:
   screen::Window& window_;

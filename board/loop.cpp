@@ -22,6 +22,7 @@
 #include "board/announce.h"
 #include "board/form.h"
 #include "board/game_archive.h"
+#include "board/recorder.h"
 #include "board/report.h"
 #include "board/sdl_input.h"
 #include "draw/board_art.h"
@@ -100,6 +101,11 @@ struct Game::Session {
   std::optional<archive::Assets> assets;
   draw::BoardArt art;
 
+  std::unique_ptr<Recorder> recorder;  // with --record
+
+  // Microseconds since the session began, on the loop's clock.
+  int64_t since_start(int64_t us) const { return us - started; }
+
   // Last, so that it goes first: it calls into the machine.
   std::optional<screen::ModalLoopTicks> modal_ticks;
 
@@ -162,6 +168,15 @@ bool Game::start() {
     return false;
   }
 
+  std::unique_ptr<Recorder> recorder;
+  if (!record_path_.empty()) {
+    recorder = std::make_unique<Recorder>();
+    if (!recorder->open(record_path_, error)) {
+      report_error(error);
+      return false;
+    }
+  }
+
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");        // we capture left drags only
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click is not swallowed
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // software frames, no GL context
@@ -186,10 +201,22 @@ bool Game::start() {
   s->trace_phase("sound opened");
   s->assets = std::move(assets);
   s->art = *draw::find_board_art(*s->assets);  // the pictures now live in the session
+  if (recorder) {
+    s->recorder = std::move(recorder);
+    s->ports.on_draw = [session = s.get()](int bound, int value) {
+      session->recorder->draw(bound, value, session->since_start(session->clock.now_us()));
+    };
+  }
   s->m.set_start_values();
   s->ports.play_cue("R_21");
 
-  s->hands.set_border_probe([w = &s->window] { return w->pointer_inside(); });
+  s->hands.set_border_probe([session = s.get()] {
+    const bool inside = session->window.pointer_inside();
+    if (session->recorder) {
+      session->recorder->probe(inside, session->since_start(session->clock.now_us()));
+    }
+    return inside;
+  });
   // The ticks go on while the system holds the thread in a loop of its own (a title-bar drag).
   s->modal_ticks.emplace(s->window.sdl(), [session = s.get()]() -> std::optional<int64_t> {
     try {
@@ -205,6 +232,9 @@ bool Game::start() {
   s->trace_phase("window shown");
   const SDL_Point size = s->window.client_size();
   s->hands.set_window_size(size.x, size.y);
+  if (s->recorder) {
+    s->recorder->window(size.x, size.y, s->since_start(loop_now_us()));
+  }
   s_ = std::move(s);
   return true;
 }
@@ -219,13 +249,22 @@ void Game::Session::handle(const SDL_Event& e) {
       dirty = true;
       const SDL_Point size = window.client_size();
       hands.set_window_size(size.x, size.y);
+      if (recorder) {
+        recorder->window(size.x, size.y, since_start(loop_now_us()));
+      }
     }
   } else if (e.type == SDL_AUDIODEVICEREMOVED) {
     if (e.adevice.iscapture == 0) {
       sound.device_removed(e.adevice.which);
     }
   } else if (input::RawEvent raw; to_raw_event(e, raw)) {
+    // The rules see one moment for the whole event, the one a session records.
+    clock.frozen = loop_now_us();
+    if (recorder) {
+      recorder->event(raw, since_start(*clock.frozen));
+    }
     hands.handle(raw);
+    clock.frozen.reset();
   }
 }
 
@@ -233,6 +272,9 @@ void Game::Session::handle(const SDL_Event& e) {
 void Game::Session::deliver_ticks() {
   m.timers().deliver_due(loop_now_us(), [&](const machine::WindowTimer& t, int64_t at) {
     clock.frozen = at;
+    if (recorder) {
+      recorder->tick(&t == &m.Timer1 ? 1 : 2, since_start(at), since_start(loop_now_us()));
+    }
     screen::trace("tick %s due %lld at %lld", &t == &m.Timer1 ? "Timer1" : "Timer2",
                   static_cast<long long>(*t.due_us()), static_cast<long long>(loop_now_us()));
   });
@@ -256,6 +298,9 @@ std::optional<int64_t> Game::Session::step() {
     deliver_ticks();
     if (const std::string news = announcer.next(m.state); !news.empty()) {
       screen::page_announce(news);
+    }
+    if (recorder) {
+      recorder->step(since_start(loop_now_us()));
     }
 
     std::optional<int64_t> wake = m.timers().next_due_us();

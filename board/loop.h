@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace board {
 
 // Runs the game with "res.asdb" from the working folder, or else the installed one (see
-// locate_archive); returns the exit status.
-int run_game();
+// locate_archive); returns the exit status. With
+// `record_path` the session is recorded there (Game::record_to); the page records none.
+int run_game(const std::string& record_path = {});
 
 // Microseconds on the monotonic clock that the loop's deadlines are kept on.
 int64_t loop_now_us();
@@ -39,6 +42,10 @@ class Game {
   // True once the game has stopped because no frame could reach the screen (reported then).
   bool failed() const;
 
+  // Records the session to `path` (see board/recorder.h); call before start, which fails with
+  // the reason reported when the file cannot be made.
+  void record_to(std::string path) { record_path_ = std::move(path); }
+
   // While held, cue requests are traced but not played (a page may not sound before a press;
   // what was asked for before it stays silent rather than sounding late).
   void hold_sound(bool held) { sound_held_ = held; }
@@ -46,6 +53,7 @@ class Game {
  private:
   struct Session;
   bool sound_held_ = false;
+  std::string record_path_;
   std::unique_ptr<Session> s_;
 };
 

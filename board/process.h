@@ -1,12 +1,20 @@
 // What the game's process needs of the system before and while it talks to the player: a stderr
-// ready to write to, and an error box that never outlives the game.
+// ready to write to, its arguments in UTF-8, and an error box that never outlives the game.
 // board/posix/process.cpp and board/windows/process.cpp hold what differs.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace board {
 
 // Makes stderr ready before anything is written to it. Called first thing in main.
 void prepare_stderr();
+
+// The arguments after the program's name, in UTF-8 like every line the game writes: on POSIX
+// main's own bytes as typed; on Windows, whose main gets them in the system's code page, the
+// wide command line read again.
+std::vector<std::string> program_arguments(int argc, char* argv[]);
 
 // Keeps an error box from outliving the game: while one is up, the signals that end a program
 // (a terminal's Ctrl+C, a launcher's timeout, a desktop logging out) end the game and the box.

@@ -15,7 +15,8 @@ namespace screen {
 void choose_video_drivers();
 
 // After SDL's video failed to find a screen: what the environment names and why it did not
-// open ("the display :69 could not be opened"), or "" when there is nothing more to say.
+// open ("the display :69 could not be opened", and before it a Wayland compositor named that did
+// not answer), or "" when there is nothing more to say.
 std::string why_no_display();
 
 // After SDL's video found no screen: true when the display the environment names answers a

@@ -30,6 +30,10 @@ fm_test(keys_test fm_input)
 fm_test(touch_test fm_input)
 fm_test(wheel_notches_test fm_input)
 fm_test(hands_test fm_input)
-# The program: the news in words, SDL's events as raw events
+fm_test(session_test fm_input)
+# The program: the news in words, SDL's events as raw events, the command line
 fm_test(announce_test fm_board)
 fm_test(sdl_input_test fm_board)
+fm_test(options_test fm_board)
+# A player's recorded sessions replayed (tests/fixtures/sessions/)
+fm_test(replay_test fm_board)

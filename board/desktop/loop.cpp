@@ -26,8 +26,9 @@ void wait_for(std::optional<int64_t> wake) {
 
 }  // namespace
 
-int run_game() {
+int run_game(const std::string& record_path) {
   Game game;
+  game.record_to(record_path);
   if (!game.start()) {
     return 1;
   }

@@ -8,6 +8,8 @@
 // first line written; it is ignored, and the write just fails. A closed stderr (2>&-) is put on
 // /dev/null, so that no file the game opens later (the display's socket) takes its number and
 // receives the lines meant for stderr.
+//
+// The arguments are main's own: the bytes the user typed, UTF-8 in any UTF-8 locale.
 #include "board/process.h"
 
 #include <fcntl.h>
@@ -18,6 +20,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace board {
 namespace {
@@ -119,6 +123,10 @@ void prepare_stderr() {
       ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
   }
+}
+
+std::vector<std::string> program_arguments(int argc, char* argv[]) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
 }  // namespace board

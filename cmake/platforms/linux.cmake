@@ -37,7 +37,7 @@ macro(fm_platform_tests)
     set_target_properties(cursor_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   endif()
   include(${PROJECT_SOURCE_DIR}/tests/bad_input_tests.cmake)
-  foreach(name window_test window_frame_test keys_test bad_input_display_test monkey_test
+  foreach(name window_test window_frame_test keys_test session_test bad_input_display_test monkey_test
           install_test unlucky_test quit_after_frames_test)
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/${name}.sh ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK display)

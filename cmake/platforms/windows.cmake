@@ -126,7 +126,7 @@ macro(fm_platform_tests)
                    $<TARGET_FILE_DIR:board-frame> 96)
   set_tests_properties(bad_input_headless_wine96 PROPERTIES TIMEOUT 600)
   foreach(run window_test:96 window_test:192 bad_input_display_test:96 unlucky_test:96
-              window_frame_test:96 windows_start_test:96 pointer_sweep_test:120
+              window_frame_test:96 windows_start_test:96 session_test:192 pointer_sweep_test:120
               pointer_sweep_test:144 pointer_sweep_test:168 pointer_sweep_test:192)
     string(REPLACE ":" ";" run ${run})
     list(GET run 0 name)

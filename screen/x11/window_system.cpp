@@ -1,4 +1,4 @@
-// X11 (and the Wayland probe SDL makes on Linux): the drivers tried, the named display that did
+// X11 (and the Wayland probe SDL makes on Linux): the drivers tried, the named displays that did
 // not open, and Xlib's I/O error handler, which would otherwise print its own line and exit.
 //
 // The dialog frame on X11: the Motif window manager hints, which the common window managers
@@ -11,10 +11,15 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace screen {
 namespace {
@@ -22,6 +27,58 @@ namespace {
 bool named(const char* variable) {
   const char* v = SDL_getenv(variable);
   return v != nullptr && *v != '\0';
+}
+
+// Whether SDL tries its Wayland driver: always, unless SDL_VIDEODRIVER lists others only.
+bool wayland_tried() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked == nullptr || *asked == '\0') {
+    return true;
+  }
+  std::string_view list = asked;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view driver = list.substr(0, comma);
+    if (driver.size() == 7 && SDL_strncasecmp(driver.data(), "wayland", 7) == 0) {
+      return true;
+    }
+    if (comma == std::string_view::npos) {
+      return false;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// Whether the compositor WAYLAND_DISPLAY names answers, and if not, the words that say where it
+// was looked for. Its socket is where libwayland looks: the name itself when absolute, else in
+// XDG_RUNTIME_DIR. Taking the connection is answer enough; what is said on it is SDL's business.
+std::optional<std::string> wayland_silence(const std::string& name) {
+  std::string path = name;
+  std::string where;
+  if (name[0] != '/') {
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') {
+      return " (XDG_RUNTIME_DIR, the folder of its socket, is not set)";
+    }
+    path = std::string(runtime) + "/" + name;
+    where = " at " + path;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    return where + " (the path is too long for a socket)";
+  }
+  std::memcpy(address.sun_path, path.data(), path.size());
+  // Not blocking: a compositor too busy to take the connection at once is there all the same.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    return std::nullopt;  // nothing can be said of it, so nothing is
+  }
+  const bool answered =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+      errno == EAGAIN;
+  ::close(fd);
+  return answered ? std::nullopt : std::optional<std::string>(where);
 }
 
 // Runs when the X connection breaks. Xlib exits the process itself if this returns, after its
@@ -71,14 +128,24 @@ bool display_answers() {
 }
 
 std::string why_no_display() {
+  // Each named display that did not answer is said, the compositor first.
+  std::string wayland;
+  if (named("WAYLAND_DISPLAY") && wayland_tried()) {
+    const std::string compositor = SDL_getenv("WAYLAND_DISPLAY");
+    if (const std::optional<std::string> where = wayland_silence(compositor)) {
+      wayland = "the Wayland display " + compositor + " could not be reached" + *where;
+    }
+  }
   const char* name = SDL_getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
-    return named("WAYLAND_DISPLAY") ? "" : "neither DISPLAY nor WAYLAND_DISPLAY names a screen";
+    return named("WAYLAND_DISPLAY") ? wayland
+                                    : "neither DISPLAY nor WAYLAND_DISPLAY names a screen";
   }
   if (display_answers()) {
     return "";
   }
-  return "the display " + std::string(name) + " could not be opened";
+  const std::string x11 = "the display " + std::string(name) + " could not be opened";
+  return wayland.empty() ? x11 : wayland + " and " + x11;
 }
 
 void watch_display() {

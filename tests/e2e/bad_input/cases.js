@@ -13,7 +13,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ARCHIVE, ASDB, Kit, build, run, sql, sqlText } = require('./kit');
+const { ARCHIVE, ASDB, BUILD, Kit, build, run, sql, sqlText } = require('./kit');
 const { snapshot, changes } = require('./folder');
 
 // ---- The cases' folders: each made inside `dir`, an empty folder ----------------------------
@@ -157,6 +157,17 @@ function withoutKey(dir, update) {
 // ---- How the folder must look afterwards: each returns the faults it finds -----------------
 // `r` holds the case's folder `dir`, its snapshot `before`, the program's `stdout` and the kit.
 
+// The version the build was made with, as its generated header has it.
+function builtVersion() {
+  const header = fs.readFileSync(path.join(BUILD, 'generated', 'version.h'), 'utf8');
+  const found = header.match(/^#define FM_VERSION "(.*)"$/m);
+  if (!found) throw new Error(`no FM_VERSION in ${path.join(BUILD, 'generated', 'version.h')}`);
+  return found[1];
+}
+
+// What the game printed, its lines ended in "\n" (a Windows program's stdout ends them in "\r\n").
+const printed = (r) => r.stdout.replace(/\r\n/g, '\n');
+
 const countRecords = (archive) => Number(sql(archive, 'SELECT count(*) FROM records').trim());
 const linesOf = (text) => text.split('\n').filter((l, i, all) => l !== '' || i < all.length - 1);
 const unless = (ok, fault) => (ok ? [] : [fault]);
@@ -201,6 +212,26 @@ const after = {
       ...after.unchanged(r),
     ];
   },
+  // --help: the usage and a line for each option, and nothing made in the folder.
+  helped(r) {
+    const help = printed(r);
+    return [
+      ...unless(help.startsWith('Usage: fruit-machine '),
+        `stdout does not start with the usage line: ${JSON.stringify(help.slice(0, 300))}`),
+      ...['--help', '--version'].flatMap((option) => unless(help.includes(`\n  ${option} `),
+        `the help lists no line for ${option}: ${JSON.stringify(help.slice(0, 600))}`)),
+      ...after.unchanged(r),
+    ];
+  },
+  // --version: the name and the version the build was made with, and nothing made in the folder.
+  versioned(r) {
+    const want = `fruit-machine ${builtVersion()}\n`;
+    return [
+      ...unless(printed(r) === want, `stdout is ${JSON.stringify(r.stdout.slice(0, 300))}, ` +
+        `not ${JSON.stringify(want)}`),
+      ...after.unchanged(r),
+    ];
+  },
   // After `asdb add real/lnk/../y.asdb`: the archive is where the kernel puts it.
   addedThroughLink(r) {
     const made = path.join(r.dir, 'other', 'y.asdb');
@@ -221,8 +252,8 @@ const after = {
 //   name     what the test is called
 //   folder   makes the case's folder (above)
 //   limit    how the run is restricted (headless.test.js: LIMITS), if at all
-//   game     true: the game runs there; asdb: the arguments asdb runs with, or a function of
-//            the kit that gives them
+//   game     true: the game runs there (with the arguments `args`, none when left out); asdb:
+//            the arguments asdb runs with, or a function of the kit that gives them
 //   status   the exit status it must give
 //   after    the check of the folder afterwards (default: unchanged)
 //   stderr   a function of `x` giving every line stderr must hold, after "fruit-machine: " or
@@ -232,11 +263,15 @@ const after = {
 //            x.lamp and x.odds the positions of "1.image" and "-2.image", x.firstBig the position
 //            of the first 4096 x 4096 picture, x.headerSize the size the real archive's header
 //            names, x.noneInstalled the note that no installed archive was found either,
-//            naming where it should have been.
+//            naming where it should have been; x.display, x.wayland and x.runtime the run's
+//            DISPLAY, WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
 //   notOnWindows  why the case cannot run against the Windows build
 
 const reason = (start) => ({ start });
 const noDisplay = () => [reason('no display: ')];
+const absentWayland = (x) => `the Wayland display ${x.wayland} could not be reached at ` +
+  `${x.runtime}/${x.wayland}`;
+const absentX = (x) => `the display ${x.display} could not be opened`;
 const notOurs = (x) => `${x.archive}: not a fruit-machine archive: `;
 const view = (x) => [`${notOurs(x)}its "records" is a view not laid out as the archive's table`];
 const noKey = (x) => [`${notOurs(x)}its "records" is a table not laid out as the archive's table`];
@@ -296,6 +331,28 @@ const cases = [
   { name: 'no display', folder: folders.real, game: true, status: 1, stderr: noDisplay },
   { name: 'no display named at all', folder: folders.real, limit: 'noVideoVariables', game: true,
     status: 1, stderr: noDisplay },
+  // Each display named that did not answer is named, the Wayland compositor first; one that SDL
+  // was not asked to try is not.
+  { name: 'a Wayland display that is not there', folder: folders.real, limit: 'absentWayland',
+    game: true, status: 1, stderr: (x) => [`no display: ${absentWayland(x)}`] },
+  { name: 'a Wayland and an X display that are not there', folder: folders.real,
+    limit: 'absentWaylandAndX', game: true, status: 1,
+    stderr: (x) => [`no display: ${absentWayland(x)} and ${absentX(x)}`] },
+  { name: 'an X display that is not there', folder: folders.real, limit: 'absentX', game: true,
+    status: 1, stderr: (x) => [`no display: ${absentX(x)}`] },
+  { name: 'a Wayland and an X display that are not there, x11 asked for', folder: folders.real,
+    limit: 'absentWaylandAndXOnX11', game: true, status: 1,
+    stderr: (x) => [`no display: ${absentX(x)}`] },
+  // The command line, in an empty folder: help and the version on stdout, an argument the game
+  // does not take refused in one line; none of them reads the archive or makes one.
+  { name: 'option --help', folder: folders.missing, game: true, args: ['--help'], status: 0,
+    after: after.helped },
+  { name: 'option --version', folder: folders.missing, game: true, args: ['--version'],
+    status: 0, after: after.versioned },
+  { name: 'unknown option --bogus', folder: folders.missing, game: true, args: ['--bogus'],
+    status: 2, stderr: () => ["unknown option '--bogus' (try --help)"] },
+  { name: 'an argument the game does not take', folder: folders.missing, game: true,
+    args: ['res.asdb'], status: 2, stderr: () => ["unexpected argument 'res.asdb' (try --help)"] },
   { name: 'records an endless view', folder: folders.viewEndless, game: true, status: 1,
     stderr: view },
   { name: 'records an endless view, asdb list', folder: folders.viewEndless, asdb: list,

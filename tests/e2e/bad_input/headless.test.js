@@ -1,8 +1,9 @@
-// The game and asdb against bad archives and missing devices, without a display: each case
-// must end in one clear message naming the file or device and the reason, exit 1 where the
-// program cannot go on, never crash or hang, and leave its folder (and the temporary folder) as
-// it found it, but for the empty archive written where none was. The cases are in cases.js;
-// the ones that need a display are in ../bad_input_display_test.sh.
+// The game and asdb against bad archives, missing devices and command lines, without a display:
+// each case must end in one clear message naming the file, device or argument and the reason,
+// exit 1 where the program cannot go on (2 for a command line it does not take), never crash or
+// hang, and leave its folder (and the temporary folder) as it found it, but for the empty archive
+// written where none was. The cases are in cases.js; the ones that need a display are in
+// ../bad_input_display_test.sh.
 //
 //   node --test tests/e2e/bad_input/headless.test.js                 every case
 //   node --test --test-name-pattern 'WAL' tests/e2e/bad_input/...    the cases it matches
@@ -23,6 +24,29 @@ const { cases, CHECKSUM_TEST } = require('./cases');
 
 const RUN_LIMIT_SECONDS = 20; // a program still running then has hung
 const NOBODY = 65534;
+
+// Why the cases of the display's variables cannot run against the Windows build.
+const NO_X11_ON_WINDOWS = 'it is about the X11 and Wayland variables the Linux program looks ' +
+  'for; Windows always has a display';
+const ABSENT_WAYLAND = 'wayland-fm-test-absent';
+
+// An X display that no server here listens on (nor holds the lock of).
+function unheardDisplay() {
+  let n = 69;
+  while (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) n += 1;
+  return `:${n}`;
+}
+
+// The environment of a run whose named displays are not there: WAYLAND_DISPLAY names a
+// compositor whose socket the runtime folder (the run's empty temporary folder) lacks, DISPLAY
+// an X display nobody answers on; SDL tries every driver unless `driver` is asked for.
+function absentDisplays(env, tmp, { wayland = false, x = false, driver } = {}) {
+  delete env.SDL_VIDEODRIVER;
+  if (driver) env.SDL_VIDEODRIVER = driver;
+  env.XDG_RUNTIME_DIR = tmp;
+  if (wayland) env.WAYLAND_DISPLAY = ABSENT_WAYLAND;
+  if (x) env.DISPLAY = unheardDisplay();
+}
 
 // How a case's run is restricted: `prepare` changes the folder before it (chmod is undone
 // afterwards), `env` the environment, `prlimit` adds resource limits, `asOther` runs the game
@@ -45,8 +69,25 @@ const LIMITS = {
       delete env.SDL_VIDEODRIVER;
       env.XDG_RUNTIME_DIR = tmp;
     },
-    notOnWindows: 'it is about the X11 and Wayland variables the Linux program looks for; ' +
-      'Windows always has a display',
+    notOnWindows: NO_X11_ON_WINDOWS,
+  },
+  // Displays named that are not there (absentDisplays), SDL left to try every driver but in the
+  // last, where x11 is asked for by name.
+  absentWayland: {
+    env: (env, tmp) => absentDisplays(env, tmp, { wayland: true }),
+    notOnWindows: NO_X11_ON_WINDOWS,
+  },
+  absentWaylandAndX: {
+    env: (env, tmp) => absentDisplays(env, tmp, { wayland: true, x: true }),
+    notOnWindows: NO_X11_ON_WINDOWS,
+  },
+  absentX: {
+    env: (env, tmp) => absentDisplays(env, tmp, { x: true }),
+    notOnWindows: NO_X11_ON_WINDOWS,
+  },
+  absentWaylandAndXOnX11: {
+    env: (env, tmp) => absentDisplays(env, tmp, { wayland: true, x: true, driver: 'x11' }),
+    notOnWindows: NO_X11_ON_WINDOWS,
   },
   // (The game's build with AddressSanitizer cannot run in a small address space at all.)
   lowMemory: { prlimit: (s) => (s.sanitized ? [] : [`--as=${1000000 * 1024}`]),
@@ -156,7 +197,7 @@ function runCase(c) {
 
   const limit = LIMITS[c.limit] || {};
   const asdbArgs = typeof c.asdb === 'function' ? c.asdb(s.kit) : c.asdb;
-  const program = c.game ? s.game : [ASDB, ...asdbArgs];
+  const program = c.game ? [...s.game, ...(c.args || [])] : [ASDB, ...asdbArgs];
   const env = { ...process.env, SDL_VIDEODRIVER: 'x11', TMPDIR: tmp };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
@@ -201,6 +242,9 @@ function runCase(c) {
     get headerSize() { return kit.headerSize(); },
     noneInstalled: `; there was no archive in the working folder, nor ${s.installedNamed} ` +
       gamePath(s.installed),
+    display: env.DISPLAY,
+    wayland: env.WAYLAND_DISPLAY,
+    runtime: env.XDG_RUNTIME_DIR,
   };
 
   const faults = [];
