@@ -11,6 +11,7 @@ fm_test(mended_faults_test fm_machine)
 fm_test(timers_test fm_machine)
 # The archive, pictures and fonts
 fm_test_helpers(archive_testing archive)  # what the archive tests ask of the system
+target_link_libraries(archive_testing PUBLIC fm_archive)
 fm_test(bitmap_font_test fm_archive)
 fm_test(archive_test fm_archive archive_testing)
 fm_test(png_image_test fm_archive archive_testing)
@@ -31,6 +32,7 @@ fm_test(touch_test fm_input)
 fm_test(wheel_notches_test fm_input)
 fm_test(hands_test fm_input)
 fm_test(session_test fm_input)
+fm_test(properties_test fm_input)  # random streams of every hand
 # The program: the news in words, SDL's events as raw events, the command line
 fm_test(announce_test fm_board)
 fm_test(sdl_input_test fm_board)
