@@ -192,6 +192,9 @@ bool Game::start() {
     SDL_Quit();
     return false;
   }
+  // Keys act by themselves: an input method (Chinese, Japanese) would otherwise take B, S and M
+  // for text of its own, and SDL starts text input with the video.
+  SDL_StopTextInput();
   screen::trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
   auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
                                      static_cast<uint32_t>(SDL_GetPerformanceCounter()));

@@ -26,6 +26,7 @@ enum class PageInput : Sint32 {
   kMouseDown = 6,
   kMouseUp = 7,
   kTouchCancel = 8,
+  kKey = 9,
 };
 
 // Fingers are numbered by the page from 0; more than this many at once is no hand.
@@ -80,12 +81,21 @@ bool read_page_input(const SDL_Event& e, RawEvent& out) {
   out.ms = e.user.timestamp;
   // The raw event of each kind of page input, by its code.
   static constexpr EventKind kKinds[] = {
-      EventKind::none,       EventKind::touch_down, EventKind::touch_move,
-      EventKind::touch_up,   EventKind::wheel,      EventKind::mouse_move,
-      EventKind::mouse_down, EventKind::mouse_up,   EventKind::touch_cancel};
+      EventKind::none,         EventKind::touch_down, EventKind::touch_move, EventKind::touch_up,
+      EventKind::wheel,        EventKind::mouse_move, EventKind::mouse_down, EventKind::mouse_up,
+      EventKind::touch_cancel, EventKind::key_down};
   const Sint32 code = e.user.code & 0xff;
   out.finger = e.user.code >> 8;
   out.kind = code > 0 && code < Sint32(std::size(kKinds)) ? kKinds[code] : EventKind::none;
+  if (out.kind == EventKind::key_down) {
+    // The key code whole in data1; the scan code, the modifiers and the repeat in data2.
+    out.key = static_cast<int32_t>(reinterpret_cast<intptr_t>(e.user.data1));
+    out.scancode = static_cast<int32_t>(data2 & 0xffff);
+    out.mods = static_cast<uint16_t>((data2 >> 16) & 0xff);
+    out.repeat = ((data2 >> 24) & 1) != 0;
+    out.finger = 0;
+    return true;
+  }
   if (out.kind == EventKind::wheel) {
     out.unit = input::WheelUnit::counted;
     out.wheel = x;
@@ -153,6 +163,19 @@ bool push_page_input(const RawEvent& e) {
     case EventKind::wheel: {
       const double n = std::isfinite(e.wheel) ? std::fmax(-32768, std::fmin(32767, e.wheel)) : 0;
       return push(PageInput::kWheel, static_cast<int>(n), 0, 0);
+    }
+    case EventKind::key_down: {
+      const uint32_t type = page_input_type();
+      if (type == 0) {
+        return false;
+      }
+      SDL_Event k{};
+      k.type = type;
+      k.user.code = static_cast<Sint32>(PageInput::kKey);
+      k.user.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(e.key));
+      k.user.data2 = reinterpret_cast<void*>(static_cast<intptr_t>(
+          (e.scancode & 0xffff) | ((e.mods & 0xff) << 16) | (e.repeat ? 1 << 24 : 0)));
+      return SDL_PushEvent(&k) == 1;
     }
     case EventKind::mouse_move:
       return push(PageInput::kMouseMove, e.x, e.y, pack_mouse(e.button, e.clicks));

@@ -12,13 +12,24 @@ std::pair<int, int> middle(const machine::Region& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The slot 1..8 of a digit key, on the main row or the keypad; 0 for any other key.
-int slot_of(int32_t k) {
+// The keys that act by what they type, never by where they sit.
+bool board_letter(int32_t k) {
+  return k == ' ' || k == '\r' || k == kKeyPadEnter || k == 'b' || k == 's' || k == 'm';
+}
+
+// The slot 1..8 of a digit key: one that types the digit, the keypad's, or the top row's digit
+// key whatever it types in this layout; 0 for any other key.
+int slot_of(const RawEvent& e) {
+  const int32_t k = e.key;
   if (k >= '1' && k <= '8') {
     return static_cast<int>(k - '1') + 1;
   }
   if (k >= kKeyPad1 && k < kKeyPad1 + 8) {
     return static_cast<int>(k - kKeyPad1) + 1;
+  }
+  if (e.scancode >= kScanTopRow1 && e.scancode < kScanTopRow1 + 8 && !board_letter(k) &&
+      !(k >= '0' && k <= '9')) {
+    return static_cast<int>(e.scancode - kScanTopRow1) + 1;
   }
   return 0;
 }
@@ -53,12 +64,12 @@ bool KeyTranslator::handle(const RawEvent& e) {
   }
   const int32_t k = e.key;
   // A held digit repeats like a wheel turned on; a held button is one press, as with a mouse.
-  if (const int slot = slot_of(k); slot != 0) {
+  if (const int slot = slot_of(e); slot != 0) {
     notch_on_slot(slot);
     return true;
   }
   if (e.repeat) {
-    return k == ' ' || k == '\r' || k == kKeyPadEnter || k == 'b' || k == 's' || k == 'm';
+    return board_letter(k);
   }
   switch (k) {
     case ' ':

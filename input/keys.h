@@ -1,12 +1,16 @@
 // The board's keys: each one stands for one pointer event at one of the board's buttons, so a
 // player without a wheel or a mouse works the same rules in the same order.
 //
-//   1..8          one wheel notch towards the player over that slot's bet button
+//   1..8          one wheel notch towards the player over that slot's bet button: the key that
+//                 types the digit, the keypad's, or the top row's digit key whatever the layout
+//                 makes it type (a French keyboard's digits need Shift)
 //   Space, Enter  a press on START
 //   B, S          a press on BIG, on SMALL
 //   M             a double-click (the max bet)
 //
-// Keys held with Ctrl, Alt or the system key belong to the system (and, on the page, to the
+// A letter acts by the letter it types in the player's layout (B on a Dvorak keyboard is where it
+// is printed, not where a US keyboard has it). Keys held with Ctrl, Alt or the system key belong
+// to the system (and, on the page, to the
 // browser) and do nothing here; so does every other key.
 #pragma once
 

@@ -9,13 +9,13 @@ namespace input {
 
 enum class EventKind : uint8_t {
   none,
-  mouse_move,  // x, y
-  mouse_down,  // x, y, button, clicks
-  mouse_up,    // x, y, button
-  wheel,       // wheel, unit
-  key_down,    // key, scancode, mods, repeat
-  touch_down,  // x, y, css_y, finger
-  touch_move,  // css_y, finger
+  mouse_move,    // x, y
+  mouse_down,    // x, y, button, clicks
+  mouse_up,      // x, y, button
+  wheel,         // wheel, unit
+  key_down,      // key, scancode, mods, repeat
+  touch_down,    // x, y, css_y, finger
+  touch_move,    // css_y, finger
   touch_up,      // finger: lifted
   touch_cancel,  // finger: taken away by the system (a gesture of its own, an incoming call)
 };
@@ -40,6 +40,11 @@ enum Key : int32_t {
   kKeyPad1 = 0x10001,  // ... kKeyPad1 + 8 is keypad 9
   kKeyPadEnter = 0x1000D,
 };
+
+// Scan codes: the physical key, numbered as USB keyboards number them (SDL does the same on
+// every system). The top row's digit keys are the same keys on every common layout, whatever
+// they type (on a French keyboard the top row types & é " ' ( - è _ and the digits with Shift).
+inline constexpr int32_t kScanTopRow1 = 30;  // ... kScanTopRow1 + 7 is the top row's 8
 
 // Modifier keys held with a key.
 enum Modifier : uint16_t { kModShift = 1, kModCtrl = 2, kModAlt = 4, kModSystem = 8 };

@@ -118,21 +118,46 @@
   canvas.addEventListener('touchend', function (e) { touchEnd(3, e); }, { passive: false });
   canvas.addEventListener('touchcancel', function (e) { touchEnd(4, e); }, { passive: false });
 
-  // Keys: the board's own (1-8, Space, Enter, B, S, M, without Ctrl, Alt or Meta) go on to the
-  // game on the canvas and are kept from the browser (no scrolling, no find-as-you-type); any
-  // other key is stopped here before the game's handler sees it (it would keep Tab, the arrows,
-  // F5 ... from the browser), so the browser acts on it as on any page.
-  var boardKey = /^(Digit[1-8]|Numpad[1-8]|Space|Enter|NumpadEnter|KeyB|KeyS|KeyM)$/;
-  function filter(e) {
-    if (e.target !== canvas) return;
-    if (e.ctrlKey || e.altKey || e.metaKey || !boardKey.test(e.code)) {
-      e.stopPropagation();
-    } else {
-      e.preventDefault();
+  // Keys: the game takes them from here, not from SDL, by what they type in the player's layout
+  // (e.key: a French keyboard's M, a Dvorak keyboard's B and S) and where they sit (e.code: the
+  // top row's digits, which a French keyboard types with Shift). The board's own (1-8, Space,
+  // Enter, B, S, M, without Ctrl, Alt or Meta) go to the game on the focused canvas and are kept
+  // from the browser (no scrolling, no find-as-you-type); any other key, and every key elsewhere,
+  // is the browser's (reload, zoom, find, Tab ...). The browser's own repeat flag is cleared when
+  // the page loses the keyboard, so a key held across a focus change is never taken for a repeat.
+  var TOP_ROW = { Digit1: 30, Digit2: 31, Digit3: 32, Digit4: 33, Digit5: 34, Digit6: 35,
+                  Digit7: 36, Digit8: 37, Digit9: 38, Digit0: 39 };
+  var KEYPAD1 = 0x10001, KEYPAD_ENTER = 0x1000D;
+  // The key code the game reads (input/raw_event.h): the character typed, lower case; the keypad
+  // by its own codes; 0 for a key that types nothing of the board's.
+  function keyOf(e) {
+    var m = /^Numpad([0-9])$/.exec(e.code);
+    if (m) return KEYPAD1 - 1 + Number(m[1]);
+    if (e.code === 'NumpadEnter') return KEYPAD_ENTER;
+    if (e.key === 'Enter') return 13;
+    if (e.key.length === 1 || (e.key.length === 2 && e.key.codePointAt(0) > 0xffff)) {
+      return e.key.toLowerCase().codePointAt(0);
     }
+    return 0;
   }
-  window.addEventListener('keydown', filter, true);
-  window.addEventListener('keyup', filter, true);
-  window.addEventListener('keypress', filter, true);
+  function boardKey(key, scan) {
+    return (key >= 49 && key <= 56) || (key >= KEYPAD1 && key < KEYPAD1 + 8) ||
+      key === KEYPAD_ENTER || key === 32 || key === 13 || key === 98 || key === 115 ||
+      key === 109 || (scan >= 30 && scan <= 37 && !(key >= 48 && key <= 57));
+  }
+  // Caught on the way down, before SDL's own handlers on the canvas, which never see a key.
+  function onKey(e) {
+    if (e.target !== canvas) return;
+    e.stopPropagation();
+    if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;  // the browser's, or the IME's
+    var key = keyOf(e), scan = TOP_ROW[e.code] || 0;
+    if (!boardKey(key, scan)) return;
+    e.preventDefault();
+    if (e.type !== 'keydown' || !ready() || typeof Module._fm_browser_key !== 'function') return;
+    Module._fm_browser_key(key, scan, e.shiftKey ? 1 : 0, e.repeat ? 1 : 0);
+  }
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('keyup', onKey, true);
+  window.addEventListener('keypress', onKey, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 })();

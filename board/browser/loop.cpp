@@ -138,6 +138,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int finger, int 
   }
 }
 
+// The page's keys (board/browser/input.js): `key` the character typed or a key of input's own
+// (input/raw_event.h), `scancode` the top row's digit keys' place (kScanTopRow1 ...) or 0, `shift`
+// and `repeat` 0 or 1.
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_key(int key, int scancode, int shift, int repeat) {
+  input::RawEvent e;
+  e.kind = input::EventKind::key_down;
+  e.key = key;
+  e.scancode = scancode;
+  e.mods = shift != 0 ? input::kModShift : 0;
+  e.repeat = repeat != 0;
+  push_page_input(e);
+}
+
 // The page's mouse: `kind` 5 move, 6 press, 7 release at board pixel (x, y); `button` is the
 // DOM's (0 left, 1 middle, 2 right, others none of the board's), `clicks` the press's place in a
 // series of clicks (MouseEvent.detail).
@@ -169,10 +182,8 @@ int run_game(const std::string&) {
   static Game the_game;  // lives as long as the page
   game = &the_game;
   the_game.hold_sound(true);
-  // Keys reach the game only on the focused canvas, so that the page's other keys stay the
-  // browser's (board/browser/input.js passes on all but the board's own). The mouse, touches
-  // and the wheel come through input.js, which maps and counts them its own way: SDL leaves
-  // them alone.
+  // The keys, the mouse, touches and the wheel come through input.js, which reads and counts
+  // them its own way: SDL leaves them alone.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (!the_game.start()) {
@@ -182,6 +193,8 @@ int run_game(const std::string&) {
   SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
   SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
   SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  SDL_EventState(SDL_KEYDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_KEYUP, SDL_IGNORE);
   SDL_EventState(SDL_FINGERDOWN, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERUP, SDL_IGNORE);

@@ -168,6 +168,12 @@ TEST(SdlInput, PageInputRoundTrip) {
   RawEvent cancelled = make(EventKind::touch_cancel, 0, 0);
   cancelled.finger = 1;
   in.push_back(cancelled);
+  RawEvent typed = make(EventKind::key_down, 0, 0);  // a page's key: keypad 3, held, with Shift
+  typed.key = input::kKeyPad1 + 2;
+  typed.scancode = 32;
+  typed.mods = input::kModShift;
+  typed.repeat = true;
+  in.push_back(typed);
   for (const RawEvent& e : in) {
     ASSERT_TRUE(push_page_input(e));
   }
@@ -200,6 +206,11 @@ TEST(SdlInput, PageInputRoundTrip) {
   EXPECT_EQ(out[4].y, -32768) << "beyond 16 bits is clamped, not wrapped";
   EXPECT_EQ(out[5].kind, EventKind::touch_cancel) << "a cancelled touch is told from a lifted one";
   EXPECT_EQ(out[5].finger, 1);
+  EXPECT_EQ(out[6].kind, EventKind::key_down);
+  EXPECT_EQ(out[6].key, input::kKeyPad1 + 2) << "a key code beyond 16 bits travels whole";
+  EXPECT_EQ(out[6].scancode, 32);
+  EXPECT_EQ(out[6].mods, input::kModShift);
+  EXPECT_TRUE(out[6].repeat);
 }
 
 }  // namespace

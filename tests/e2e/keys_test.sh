@@ -46,5 +46,20 @@ assert_screen "$WORK/max.png" "the max bet by M"
 
 # Enter presses START: the lamp run starts.
 keys_give "down 320,571 up 320,571 " Return
+
+# Other layouts, as the X server maps its keys (the keys typed by the symbols they type): a
+# French keyboard's top row types & and é unshifted, and its M sits where a US keyboard has the
+# semicolon; Dvorak's B sits on the US N and its S on the US semicolon; Colemak's S on the US D.
+layout() {
+  setxkbmap -display "$DISPLAY" "$@" 2>/dev/null || fail "setxkbmap $* failed"
+  sleep 0.3
+}
+layout fr
+keys_give "wheel-down wheel-down dblclick " ampersand eacute m
+layout us dvorak
+keys_give "down 53,573 up 53,573 down 116,573 up 116,573 dblclick " b s m
+layout us colemak
+keys_give "down 116,573 up 116,573 wheel-down " s 1
+layout us
 stop_game
 echo "keys test passed"

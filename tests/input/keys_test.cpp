@@ -17,12 +17,13 @@ namespace {
 
 using testing::Recorder;
 
-RawEvent key(int32_t k, uint16_t mods = 0, bool repeat = false) {
+RawEvent key(int32_t k, uint16_t mods = 0, bool repeat = false, int32_t scancode = 0) {
   RawEvent e;
   e.kind = EventKind::key_down;
   e.key = k;
   e.mods = mods;
   e.repeat = repeat;
+  e.scancode = scancode;
   return e;
 }
 
@@ -75,6 +76,91 @@ TEST(Keys, EachKeyIsThePointerEventItStandsFor) {
     EXPECT_EQ(r.at_x, 5) << c.what << ": the pointer did not come back";
     EXPECT_EQ(r.at_y, 7) << c.what << ": the pointer did not come back";
   }
+}
+
+// The board's keys under six layouts, as the system reports them: what the key types and where it
+// sits (USB scan codes: the top row's 1 is 30, B 5, S 22, M 16, the US semicolon 51, N 17, D 7).
+// Letters act by what they type; digits by the digit, or by the top row where the layout makes
+// them need Shift.
+TEST(Keys, EveryLayoutWorksTheBoard) {
+  struct Press {
+    int32_t key, scancode;
+    uint16_t mods;
+  };
+  struct Layout {
+    const char* name;
+    std::vector<Press> slots;  // the presses that must be slots 1, 2, ..., in order
+    Press b, s, m;             // and BIG, SMALL, the max bet
+    std::vector<Press> none;   // the US positions of B, S and M where they type something else
+  };
+  auto top_row = [](std::vector<int32_t> typed, uint16_t mods = 0) {
+    std::vector<Press> out;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      out.push_back({typed[i], kScanTopRow1 + int32_t(i), mods});
+    }
+    return out;
+  };
+  const std::vector<int32_t> digits = {'1', '2', '3', '4', '5', '6', '7', '8'};
+  // A French keyboard's top row, unshifted: & é " ' ( - è _
+  const std::vector<int32_t> azerty = {'&', 0xE9, '"', '\'', '(', '-', 0xE8, '_'};
+  const std::vector<Layout> layouts = {
+      {"US", top_row(digits), {'b', 5, 0}, {'s', 22, 0}, {'m', 16, 0}, {}},
+      {"UK", top_row(digits), {'b', 5, 0}, {'s', 22, 0}, {'m', 16, 0}, {}},
+      {"German", top_row(digits), {'b', 5, 0}, {'s', 22, 0}, {'m', 16, 0}, {{'z', 28, 0}}},
+      {"French, the top row unshifted (the desktop's key codes)",
+       top_row(azerty),
+       {'b', 5, 0},
+       {'s', 22, 0},
+       {'m', 51, 0},
+       {{',', 16, 0}}},
+      {"French, the top row with Shift (a page's typed digits)",
+       top_row(digits, kModShift),
+       {'b', 5, kModShift},
+       {'s', 22, kModShift},
+       {'m', 51, kModShift},
+       {{'?', 16, kModShift}}},
+      {"Dvorak",
+       top_row(digits),
+       {'b', 17, 0},
+       {'s', 51, 0},
+       {'m', 16, 0},
+       {{'x', 5, 0}, {'o', 22, 0}}},
+      {"Colemak", top_row(digits), {'b', 5, 0}, {'s', 7, 0}, {'m', 16, 0}, {{'r', 22, 0}}},
+  };
+  auto press = [](const Press& p) { return key(p.key, p.mods, false, p.scancode); };
+  for (const Layout& l : layouts) {
+    Recorder r;
+    KeyTranslator keys(r, [] { return std::pair{5, 7}; });
+    for (size_t i = 0; i < l.slots.size(); ++i) {
+      r.calls.clear();
+      keys.handle(press(l.slots[i]));
+      const auto& b = machine::bet_button[i];
+      const std::string at =
+          std::to_string((b.left + b.right) / 2) + "," + std::to_string((b.top + b.bottom) / 2);
+      EXPECT_EQ(r.calls,
+                (std::vector<std::string>{"move " + at, "wheel-down at " + at, "move 5,7"}))
+          << l.name << ": the top row's key " << i + 1 << " must be slot " << i + 1;
+    }
+    r.calls.clear();
+    keys.handle(press(l.b));
+    keys.handle(press(l.s));
+    keys.handle(press(l.m));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"down 53,573", "up 53,573", "down 116,573",
+                                                 "up 116,573", "dbl"}))
+        << l.name << ": B, S and M act by the letters they type";
+    r.calls.clear();
+    for (const Press& p : l.none) {
+      keys.handle(press(p));
+    }
+    EXPECT_EQ(r.calls, std::vector<std::string>{})
+        << l.name << ": a key where a US keyboard has a board letter acts only by what it types";
+  }
+  // The top row's 9 and 0 are no slot, whatever they type.
+  Recorder r;
+  KeyTranslator keys(r, [] { return std::pair{5, 7}; });
+  keys.handle(key(0xE7, 0, false, kScanTopRow1 + 8));  // French ç
+  keys.handle(key(0xE0, 0, false, kScanTopRow1 + 9));  // French à
+  EXPECT_EQ(r.calls, std::vector<std::string>{}) << "the top row's 9 and 0 are no slot";
 }
 
 TEST(Keys, TheirPointsLieInsideTheirButtons) {

@@ -339,6 +339,51 @@ test('the board\'s keys act as the pointer events they stand for; the browser ke
   await game.close();
 });
 
+// Keys as six layouts report them (what the key types, where it sits): letters act by what they
+// type, digits by the digit or by the top row (a French keyboard types its digits with Shift).
+test('the board\'s keys work under US, UK, German, French, Dvorak and Colemak layouts', async () => {
+  const game = await browser.page();
+  await recordNews(game);
+  const g = await geometry(game);
+  const empty = pointOf(g, 200, 30);
+  await game.page.mouse.click(empty.x, empty.y);
+  assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'a press focuses the board');
+  const press = async (k) => {
+    const base = { key: k.key, code: k.code, modifiers: k.shift ? 8 : 0 };
+    await game.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base, text: k.key.length === 1 ? k.key : undefined });
+    await game.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+  };
+  const acts = async (keys) => {
+    const before = game.trace().length;
+    for (const k of keys) await press(k);
+    await press({ key: 'Escape', code: 'Escape' });  // a key of nobody's, then a settled trace
+    await sleep(300);
+    return game.trace().slice(before).filter((l) => /^(down|up|dblclick|wheel-down)/.test(l));
+  };
+  const layouts = [
+    { name: 'US', b: 'KeyB', s: 'KeyS', m: 'KeyM', one: { key: '1', code: 'Digit1' } },
+    { name: 'UK', b: 'KeyB', s: 'KeyS', m: 'KeyM', one: { key: '1', code: 'Digit1' } },
+    { name: 'German', b: 'KeyB', s: 'KeyS', m: 'KeyM', one: { key: '1', code: 'Digit1' } },
+    { name: 'French', b: 'KeyB', s: 'KeyS', m: 'Semicolon', one: { key: '&', code: 'Digit1' },
+      shifted: { key: '1', code: 'Digit1', shift: true }, none: [{ key: ',', code: 'KeyM' }] },
+    { name: 'Dvorak', b: 'KeyN', s: 'Semicolon', m: 'KeyM', one: { key: '1', code: 'Digit1' },
+      none: [{ key: 'x', code: 'KeyB' }, { key: 'o', code: 'KeyS' }] },
+    { name: 'Colemak', b: 'KeyB', s: 'KeyD', m: 'KeyM', one: { key: '1', code: 'Digit1' },
+      none: [{ key: 'r', code: 'KeyS' }] },
+  ];
+  for (const l of layouts) {
+    const got = await acts([{ key: 'b', code: l.b }, { key: 's', code: l.s }, { key: 'm', code: l.m }]);
+    assert.deepEqual(got, ['down 53,573', 'up 53,573', 'down 116,573', 'up 116,573', 'dblclick'],
+                     `${l.name}: B, S and M act by the letters they type`);
+    const digits = [l.one].concat(l.shifted ? [l.shifted] : []);
+    assert.deepEqual(await acts(digits), digits.map(() => 'wheel-down'),
+                     `${l.name}: the top row's first key is a notch on slot 1`);
+    assert.deepEqual(await acts(l.none || []), [],
+                     `${l.name}: a key where a US keyboard has a board letter acts only by what it types`);
+  }
+  await game.close();
+});
+
 test('the accessibility tree names the page and the board, and a live region says the news', async () => {
   const game = await browser.page();
   await recordNews(game);
