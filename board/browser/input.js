@@ -160,4 +160,16 @@
   window.addEventListener('keyup', onKey, true);
   window.addEventListener('keypress', onKey, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // A session recorded with ?record: the link saves it as a file.
+  var session = document.getElementById('session');
+  if (session && /[?&]record(&|=|$)/.test(location.search)) {
+    session.hidden = false;
+    session.addEventListener('click', function (e) {
+      e.preventDefault();
+      if (typeof Module._fm_browser_download_session === 'function') {
+        Module._fm_browser_download_session();
+      }
+    });
+  }
 })();

@@ -7,6 +7,10 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "board/sdl_input.h"
 #include "input/raw_event.h"
 #include "input/wheel_notches.h"
@@ -106,6 +110,27 @@ int SDLCALL on_event(void*, SDL_Event* e) {
 
 input::WheelNotches wheel_notches;
 
+// `?record` in the page's address records the session into the page's own memory; the link
+// beside the board (index.html) hands it to the player as a file.
+constexpr const char* kSessionFile = "/fruit-machine.session";
+
+// clang-format off
+EM_JS(int, page_asks_to_record, (), {
+  return /[?&]record(&|=|$)/.test(location.search) ? 1 : 0;
+});
+
+EM_JS(void, offer_session, (const char* text), {
+  var url = URL.createObjectURL(new Blob([UTF8ToString(text)], { type: 'text/plain' }));
+  var a = document.createElement('a');
+  a.href = url;
+  a.download = 'fruit-machine.session';
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+});
+// clang-format on
+
 }  // namespace
 
 // The page's wheel reports (board/browser/input.js): the vertical amount, positive towards the
@@ -170,6 +195,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_mouse(int kind, int x, int y, in
   }
 }
 
+// The session recorded so far, as a file the browser saves (the page's "download" link).
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_download_session() {
+  std::ifstream in(kSessionFile, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!text.empty()) {
+    offer_session(text.c_str());
+  }
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wake() {
   wake_posted = false;
   if (wake_for_deadline) {
@@ -182,6 +216,9 @@ int run_game(const std::string&) {
   static Game the_game;  // lives as long as the page
   game = &the_game;
   the_game.hold_sound(true);
+  if (page_asks_to_record() != 0) {
+    the_game.record_to(kSessionFile);
+  }
   // The keys, the mouse, touches and the wheel come through input.js, which reads and counts
   // them its own way: SDL leaves them alone.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");

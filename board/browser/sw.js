@@ -1,9 +1,13 @@
 // The service worker of fruit-machine: keeps every file of one build in a cache of its own, so
-// the game loads and plays offline after one visit. The build writes in the cache's name (the
+// the game loads and plays offline after one visit. The build writes in the release's name (the
 // version and a digest of the files, cmake/web_page.cmake) and the file list: a new build is a
-// new worker with a new cache, which takes over once complete and deletes the old one.
+// new worker with a new cache, which takes over once complete and deletes the old one. The
+// caches of one origin are shared by every folder on it, so each cache is named for the folder
+// (the worker's scope) too: a release in /b/ never touches the cache of the one in /a/.
 'use strict';
-const CACHE = 'fruit-machine-@FM_CACHE_VERSION@';
+const RELEASE = '@FM_CACHE_VERSION@';
+const PREFIX = 'fruit-machine ' + self.registration.scope + ' ';
+const CACHE = PREFIX + RELEASE;
 const FILES = [@FM_CACHE_FILES@];
 
 self.addEventListener('install', (event) => {
@@ -15,7 +19,7 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((keys) => Promise.all(keys
-      .filter((k) => k.startsWith('fruit-machine-') && k !== CACHE)
+      .filter((k) => k.startsWith(PREFIX) && k !== CACHE)
       .map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });

@@ -88,8 +88,9 @@ class Browser {
   // frame is on the canvas. `intercept(request)` may answer requests itself (return true).
   // `viewport` may give another window size, and a phone's touch screen (isMobile, hasTouch).
   // `context`: a browser context of its own (its own cache and service workers) to open it in.
+  // `query`: more of the address's query (such as "record").
   async page({ dpr = 1, trace = true, intercept = null, waitFrame = true,
-    viewport = { width: 600, height: 700 }, context = null } = {}) {
+    viewport = { width: 600, height: 700 }, context = null, query = '' } = {}) {
     const page = await (context || this.browser).newPage();
     const log = [];
     page.on('console', (m) => log.push(m.text()));
@@ -105,7 +106,8 @@ class Browser {
     }
     const cdp = await page.createCDPSession();
     const game = new Page(page, cdp, log);
-    await page.goto(this.server.url + (trace ? '?trace' : ''), { waitUntil: 'load' });
+    const params = [trace ? 'trace' : '', query].filter(Boolean).join('&');
+    await page.goto(this.server.url + (params ? `?${params}` : ''), { waitUntil: 'load' });
     if (waitFrame) await game.until('the first frame', 'window.__fm.firstFrame !== null');
     return game;
   }

@@ -8,6 +8,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { Browser, env } = require('./browser');
@@ -336,6 +337,21 @@ test('the board\'s keys act as the pointer events they stand for; the browser ke
   assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'Shift+Tab comes back to the board');
   assert.equal(await game.peek("document.getElementById('canvas').matches(':focus-visible')"), true,
                'the board reached by keys shows its focus ring');
+  // The ring stands clear of the board's frame, on the page, in a colour that stands out from it
+  // (a contrast of 3:1 at least).
+  const ring = await game.page.evaluate(() => {
+    const c = getComputedStyle(document.getElementById('canvas'));
+    return { color: c.outlineColor, offset: parseFloat(c.outlineOffset), width: parseFloat(c.outlineWidth),
+             page: getComputedStyle(document.body).backgroundColor };
+  });
+  const luminance = (css) => {
+    const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => Number(v) / 255)
+      .map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [hi, lo] = [luminance(ring.color), luminance(ring.page)].sort((x, y) => y - x);
+  assert.ok((hi + 0.05) / (lo + 0.05) >= 3, `the focus ring ${ring.color} on the page ${ring.page} is hard to see`);
+  assert.ok(ring.offset > 0 && ring.width >= 2, `the focus ring lies on the board's frame (offset ${ring.offset})`);
   await game.close();
 });
 
@@ -382,6 +398,49 @@ test('the board\'s keys work under US, UK, German, French, Dvorak and Colemak la
                      `${l.name}: a key where a US keyboard has a board letter acts only by what it types`);
   }
   await game.close();
+});
+
+// A session recorded on the page (?record, then its download link) replays on the desktop's build
+// with the same news, the same cues and the same lamp run as the page had.
+test('a session recorded on the page replays the same in the desktop build', async () => {
+  const game = await browser.page({ query: 'record' });
+  await recordNews(game);
+  const g = await geometry(game);
+  const empty = pointOf(g, 200, 30);
+  await game.page.mouse.click(empty.x, empty.y);
+  const over = pointOf(g, ...middle(REGIONS.bet5));
+  await game.page.mouse.move(over.x, over.y);
+  await game.page.mouse.wheel({ deltaY: 100 });
+  for (const k of ['3', '3', '8', 'Space']) await game.page.keyboard.press(k);
+  await game.until('the lamp run to settle', "window.__news.some((t) => /^Lamp \\d+ stops/.test(t))", 30000);
+  await game.page.keyboard.press('3');
+  await sleep(300);
+  assert.equal(await game.peek("document.getElementById('session').hidden"), false,
+               'with ?record the page offers its session');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fm-session-'));
+  try {
+    await game.cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+    await game.page.click('#session');
+    const file = path.join(dir, 'fruit-machine.session');
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(file)) {
+      assert.ok(Date.now() < end, 'the session was not downloaded');
+      await sleep(50);
+    }
+    await sleep(200);
+    const replay = execFileSync(path.join(path.dirname(env('FM_SIM')), 'fruit-machine'),
+                                ['--replay', file]).toString().split('\n');
+    const said = (await game.peek('window.__news.slice()')).filter((t, i, all) => t && t !== all[i - 1]);
+    const replayed = replay.filter((l) => / news /.test(l)).map((l) => l.replace(/^\d+ news /, ''));
+    assert.deepEqual(replayed, said, 'the replay\'s news differ from what the page said');
+    assert.ok(said.some((t) => /^Lamp \d+ stops/.test(t)), `no lamp run in the session: ${said}`);
+    const cues = game.trace().filter((l) => /^cue R_\d+$/.test(l)).map((l) => l.slice(4));
+    const replayedCues = replay.filter((l) => / cue /.test(l)).map((l) => l.replace(/^\d+ cue /, ''));
+    assert.deepEqual(replayedCues, cues, 'the replay\'s cues differ from the page\'s');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+    await game.close();
+  }
 });
 
 test('the accessibility tree names the page and the board, and a live region says the news', async () => {

@@ -8,8 +8,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { Browser, env } = require('./browser');
+const { serve } = require('./serve');
 
 let browser;
 test.before(async () => { browser = await Browser.open(); });
@@ -244,7 +246,8 @@ test('after one visit, a reload with the network off plays the game with its sou
   await settle(game, 'navigator.serviceWorker.ready.then(() => true)');
   // The worker keeps every file of this build under the build's name.
   const sw = web('sw.js').toString();
-  const cacheName = /const CACHE = '([^']+)'/.exec(sw)[1];
+  const scope = await settle(game, 'navigator.serviceWorker.ready.then((r) => r.scope)');
+  const cacheName = `fruit-machine ${scope} ${/const RELEASE = '([^']+)'/.exec(sw)[1]}`;
   const kept = await settle(game, `caches.open(${JSON.stringify(cacheName)})` +
     '.then((c) => c.keys()).then((k) => k.map((r) => new URL(r.url).pathname.slice(1)).sort())');
   const files = JSON.parse(`[${/const FILES = \[([^\]]*)\]/.exec(sw)[1].replace(/'/g, '"')}]`);
@@ -270,4 +273,41 @@ test('after one visit, a reload with the network off plays the game with its sou
   await game.until('a bet cue heard offline', 'window.__fm.peak > 0.05', 5000);
   await game.page.setOfflineMode(false);
   await context.close();
+});
+
+// Two releases in two folders of one host: each keeps its own offline cache. The second is
+// another build (its release name differs), whose worker must delete only its own folder's old
+// caches; the first then still plays offline.
+test('two releases on one host keep their own offline caches', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'fm-two-releases-'));
+  fs.cpSync(env('FM_WEB_DIR'), path.join(root, 'a'), { recursive: true });
+  fs.cpSync(env('FM_WEB_DIR'), path.join(root, 'b'), { recursive: true });
+  const swB = path.join(root, 'b', 'sw.js');
+  fs.writeFileSync(swB, fs.readFileSync(swB, 'utf8').replace(/(const RELEASE = '[^']+)'/, "$1-next'"));
+  const server = await serve(root);
+  const context = await browser.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const visit = async (dir) => {
+      await page.goto(`${server.url}${dir}/`, { waitUntil: 'load' });
+      await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+      await page.evaluate('navigator.serviceWorker.ready.then(() => true)');
+      await page.waitForFunction('navigator.serviceWorker.controller !== null', { timeout: 10000 })
+        .catch(() => {});  // a first visit's page is not controlled until its next load
+    };
+    await visit('a');
+    await visit('b');
+    await page.goto(`${server.url}b/`, { waitUntil: 'load' });  // its worker settled, old caches gone
+    await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    const kept = await page.evaluate('caches.keys()');
+    assert.equal(kept.filter((k) => k.includes('/a/')).length, 1, `the release in /a/ lost its cache: ${kept}`);
+    assert.equal(kept.filter((k) => k.includes('/b/')).length, 1, `the release in /b/ keeps one cache: ${kept}`);
+    await page.setOfflineMode(true);
+    await page.goto(`${server.url}a/`, { waitUntil: 'load' });
+    await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
 });
