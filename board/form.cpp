@@ -20,7 +20,8 @@ void GamePorts::set_caption(std::string_view text) {
 }
 
 int GamePorts::random_below(int bound) {
-  const int value = std::uniform_int_distribution<int>(0, bound - 1)(random_);
+  const int value =
+      draw_source ? draw_source(bound) : std::uniform_int_distribution<int>(0, bound - 1)(random_);
   if (on_draw) {
     on_draw(bound, value);
   }

@@ -27,6 +27,8 @@ class GamePorts : public machine::Ports {
 
   // Told of every draw, as it is made (the session recorder).
   std::function<void(int bound, int value)> on_draw;
+  // Where the draws come from instead of the generator (a session replayed).
+  std::function<int(int bound)> draw_source;
 
  private:
   screen::Window& window_;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <random>
@@ -23,6 +25,7 @@
 #include "board/form.h"
 #include "board/game_archive.h"
 #include "board/recorder.h"
+#include "board/replay.h"
 #include "board/report.h"
 #include "board/sdl_input.h"
 #include "draw/board_art.h"
@@ -102,6 +105,9 @@ struct Game::Session {
   draw::BoardArt art;
 
   std::unique_ptr<Recorder> recorder;  // with --record
+  // With --replay: the session played in place of the player's input.
+  std::unique_ptr<input::Session> replayed;
+  std::unique_ptr<SessionPlayer> player;
 
   // Microseconds since the session began, on the loop's clock.
   int64_t since_start(int64_t us) const { return us - started; }
@@ -121,6 +127,7 @@ struct Game::Session {
   }
   void handle(const SDL_Event& e);
   void deliver_ticks();
+  std::optional<int64_t> play_replay();
   std::optional<int64_t> step();
 };
 
@@ -168,6 +175,18 @@ bool Game::start() {
     return false;
   }
 
+  std::unique_ptr<input::Session> replayed;
+  if (!replay_path_.empty()) {
+    const std::filesystem::path file(reinterpret_cast<const char8_t*>(replay_path_.c_str()));
+    std::ifstream in(file, std::ios::binary);
+    replayed = std::make_unique<input::Session>();
+    std::string why = !in ? std::string("cannot read it")
+                          : (input::read_session(in, *replayed, why) ? std::string() : why);
+    if (!why.empty()) {
+      report_error(archive::shown_name(file) + ": " + why);
+      return false;
+    }
+  }
   std::unique_ptr<Recorder> recorder;
   if (!record_path_.empty()) {
     recorder = std::make_unique<Recorder>();
@@ -204,6 +223,11 @@ bool Game::start() {
   s->trace_phase("sound opened");
   s->assets = std::move(assets);
   s->art = *draw::find_board_art(*s->assets);  // the pictures now live in the session
+  if (replayed) {
+    s->replayed = std::move(replayed);
+    s->player = std::make_unique<SessionPlayer>(*s->replayed);
+    s->ports.draw_source = [session = s.get()](int bound) { return session->player->draw(bound); };
+  }
   if (recorder) {
     s->recorder = std::move(recorder);
     s->ports.on_draw = [session = s.get()](int bound, int value) {
@@ -214,7 +238,8 @@ bool Game::start() {
   s->ports.play_cue("R_21");
 
   s->hands.set_border_probe([session = s.get()] {
-    const bool inside = session->window.pointer_inside();
+    const bool inside =
+        session->player ? session->player->probe() : session->window.pointer_inside();
     if (session->recorder) {
       session->recorder->probe(inside, session->since_start(session->clock.now_us()));
     }
@@ -222,6 +247,9 @@ bool Game::start() {
   });
   // The ticks go on while the system holds the thread in a loop of its own (a title-bar drag).
   s->modal_ticks.emplace(s->window.sdl(), [session = s.get()]() -> std::optional<int64_t> {
+    if (session->player) {
+      return std::nullopt;  // a replay's ticks are the session's, played by the loop
+    }
     try {
       session->deliver_ticks();
     } catch (const std::exception& ex) {
@@ -251,7 +279,9 @@ void Game::Session::handle(const SDL_Event& e) {
         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
       dirty = true;
       const SDL_Point size = window.client_size();
-      hands.set_window_size(size.x, size.y);
+      if (!player) {  // a replay maps its events as the recorded window did
+        hands.set_window_size(size.x, size.y);
+      }
       if (recorder) {
         recorder->window(size.x, size.y, since_start(loop_now_us()));
       }
@@ -260,7 +290,7 @@ void Game::Session::handle(const SDL_Event& e) {
     if (e.adevice.iscapture == 0) {
       sound.device_removed(e.adevice.which);
     }
-  } else if (input::RawEvent raw; to_raw_event(e, raw)) {
+  } else if (input::RawEvent raw; !player && to_raw_event(e, raw)) {
     // The rules see one moment for the whole event, the one a session records.
     clock.frozen = loop_now_us();
     if (recorder) {
@@ -284,6 +314,46 @@ void Game::Session::deliver_ticks() {
   clock.frozen.reset();
 }
 
+// The replayed session's items due by now, each at its own recorded time; returns when the next
+// one is due. When the rules part ways with it, that is said and the replay ends there.
+std::optional<int64_t> Game::Session::play_replay() {
+  const SessionPlayer::Target target{
+      m,
+      hands,
+      [this](int64_t us) { clock.frozen = started + us; },
+      [this](int timer, int64_t at_us) {
+        screen::trace("tick Timer%d due %lld at %lld", timer, static_cast<long long>(at_us),
+                      static_cast<long long>(loop_now_us() - started));
+      },
+      [this](int64_t) {
+        if (const std::string news = announcer.next(m.state); !news.empty()) {
+          screen::page_announce(news);
+        }
+      },
+      started};
+  std::optional<int64_t> next;
+  try {
+    next = player->play_until(loop_now_us() - started, target);
+  } catch (const Desync& d) {
+    clock.frozen.reset();
+    player.reset();
+    ports.draw_source = nullptr;
+    report_error(std::string("the replay stopped: ") + d.what());
+    return std::nullopt;
+  }
+  clock.frozen.reset();
+  if (!next) {
+    // The session has ended: the board stays as it left it, and the player's hands take over.
+    player.reset();
+    ports.draw_source = nullptr;
+    const SDL_Point size = window.client_size();
+    hands.set_window_size(size.x, size.y);
+    screen::trace("replay ended");
+    return std::nullopt;
+  }
+  return started + *next;
+}
+
 std::optional<int64_t> Game::step() {
   return s_ && s_->running ? s_->step() : std::nullopt;
 }
@@ -298,7 +368,12 @@ std::optional<int64_t> Game::Session::step() {
     if (!running) {
       return std::nullopt;
     }
-    deliver_ticks();
+    std::optional<int64_t> replay_wake;
+    if (player) {
+      replay_wake = play_replay();
+    } else {
+      deliver_ticks();
+    }
     if (const std::string news = announcer.next(m.state); !news.empty()) {
       screen::page_announce(news);
     }
@@ -306,7 +381,7 @@ std::optional<int64_t> Game::Session::step() {
       recorder->step(since_start(loop_now_us()));
     }
 
-    std::optional<int64_t> wake = m.timers().next_due_us();
+    std::optional<int64_t> wake = player ? replay_wake : m.timers().next_due_us();
     if (dirty || !drawn || !(*drawn == m.state)) {
       const int64_t now = loop_now_us();
       if (now - last_frame >= kMinFrameGapUs) {

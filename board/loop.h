@@ -14,8 +14,9 @@ namespace board {
 
 // Runs the game with "res.asdb" from the working folder, or else the installed one (see
 // locate_archive); returns the exit status. With
-// `record_path` the session is recorded there (Game::record_to); the page records none.
-int run_game(const std::string& record_path = {});
+// `record_path` the session is recorded there (Game::record_to); with `replay_path` the session
+// there is played on the board instead of the player's input (Game::replay_from).
+int run_game(const std::string& record_path = {}, const std::string& replay_path = {});
 
 // Microseconds on the monotonic clock that the loop's deadlines are kept on.
 int64_t loop_now_us();
@@ -46,6 +47,11 @@ class Game {
   // the reason reported when the file cannot be made.
   void record_to(std::string path) { record_path_ = std::move(path); }
 
+  // Plays the session recorded in `path` on the board at its recorded pace, in place of the
+  // player's input (which is ignored but for closing the window); call before start, which fails
+  // with the reason reported when the file is no session.
+  void replay_from(std::string path) { replay_path_ = std::move(path); }
+
   // While held, cue requests are traced but not played (a page may not sound before a press;
   // what was asked for before it stays silent rather than sounding late).
   void hold_sound(bool held) { sound_held_ = held; }
@@ -54,6 +60,7 @@ class Game {
   struct Session;
   bool sound_held_ = false;
   std::string record_path_;
+  std::string replay_path_;
   std::unique_ptr<Session> s_;
 };
 

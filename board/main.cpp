@@ -30,5 +30,5 @@ int main(int argc, char* argv[]) {
     case board::Request::play:
       break;
   }
-  return board::run_game(line.record);
+  return board::run_game(line.record, line.replay);
 }

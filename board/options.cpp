@@ -28,9 +28,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         return line;
       }
       (argument == "--record" ? line.record : line.replay) = arguments[++i];
-      if (line.request == Request::play && !line.replay.empty()) {
-        line.request = Request::replay;
-      }
+    } else if (argument == "--headless") {
+      line.headless = true;
     } else if (argument == "--help") {
       line.request = Request::help;
     } else if (argument == "--version") {
@@ -46,15 +45,23 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
       return line;
     }
   }
-  if (!line.record.empty() && !line.replay.empty() && line.request == Request::replay) {
+  if (line.request != Request::play) {
+    return line;
+  }
+  if (!line.record.empty() && !line.replay.empty()) {
     line.request = Request::refuse;
     line.error = "--record and --replay cannot be given together (try --help)";
+  } else if (line.headless && line.replay.empty()) {
+    line.request = Request::refuse;
+    line.error = "--headless goes with --replay FILE (try --help)";
+  } else if (line.headless) {
+    line.request = Request::replay;
   }
   return line;
 }
 
 std::string help_text() {
-  return "Usage: fruit-machine [--record FILE | --replay FILE | --help | --version]\n"
+  return "Usage: fruit-machine [--record FILE | --replay FILE [--headless] | --help | --version]\n"
          "\n"
          "A single-player fruit machine in one 400 x 600 window, played with the mouse or the\n"
          "keys. Without options the game starts: it reads its artwork from res.asdb in the\n"
@@ -63,8 +70,9 @@ std::string help_text() {
          "Options:\n"
          "  --record FILE  write the session to FILE as you play: every input, draw and tick,\n"
          "                 one a line (docs/sessions.md), for a report that replays exactly\n"
-         "  --replay FILE  play a recorded session again without a window, printing its\n"
-         "                 cues, captions, ticks and news; exit status 1 if it does not agree\n"
+         "  --replay FILE  play a recorded session again on the board, at its own pace\n"
+         "  --headless     with --replay: without a window, printing the session's cues,\n"
+         "                 captions, ticks and news; exit status 1 if it does not agree\n"
          "                 with the rules, 2 if the file is not a session\n"
          "  --help         print this help and exit\n"
          "  --version      print the version and exit\n";

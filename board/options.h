@@ -1,6 +1,6 @@
 // The command line: the options a player may give (--help, --version, --record FILE,
-// --replay FILE), read before anything else is touched, so that asking for help never opens a
-// window or writes a file.
+// --replay FILE [--headless]), read before anything else is touched, so that asking for help never
+// opens a window or writes a file.
 #pragma once
 
 #include <string>
@@ -17,8 +17,10 @@ struct CommandLine {
   std::string error;
   // --record FILE: the session is written to FILE as the game is played.
   std::string record;
-  // --replay FILE: the session in FILE is played again without a window, its course printed.
+  // --replay FILE: the session in FILE is played again on screen at its recorded pace (play),
+  // or with --headless without a window, its course printed (replay).
   std::string replay;
+  bool headless = false;
 };
 
 // Reads the arguments that follow the program's name (in UTF-8). None: play. Every argument

@@ -3,6 +3,7 @@
 #include "board/replay.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -25,71 +26,26 @@ namespace {
 
 using input::SessionItem;
 
-// The rules and the session parted ways.
-class Desync : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 std::string at_line(const SessionItem& item) {
   return "line " + std::to_string(item.line) + ": ";
 }
 
-// The recorded items of one kind, handed out in order as the rules ask for them.
-class Recorded {
- public:
-  Recorded(const input::Session& s, SessionItem::What what, const char* name) : name_(name) {
-    for (const SessionItem& item : s.items) {
-      if (item.what == what) {
-        items_.push_back(&item);
-      }
-    }
-  }
-  const SessionItem& take(const std::string& asked) {
-    if (next_ >= items_.size()) {
-      throw Desync("the rules asked for " + asked + " after the session's last " + name_);
-    }
-    return *items_[next_++];
-  }
-  // By the time the session reaches `item`, the rules must have asked for it.
-  void check_taken(const SessionItem& item) const {
-    for (size_t i = next_; i < items_.size(); ++i) {
-      if (items_[i] == &item) {
-        throw Desync(at_line(item) + "the session has a " + name_ +
-                     " here, but the rules asked for none");
-      }
-    }
-  }
-
- private:
-  std::vector<const SessionItem*> items_;
-  size_t next_ = 0;
-  const char* name_;
-};
-
 class ReplayPorts : public machine::Ports {
  public:
-  ReplayPorts(const machine::ManualClock& clock, std::ostream& out, Recorded& draws)
-      : clock_(clock), out_(out), draws_(draws) {}
+  ReplayPorts(const machine::ManualClock& clock, std::ostream& out, SessionPlayer& player)
+      : clock_(clock), out_(out), player_(player) {}
   void play_cue(std::string_view name) override {
     out_ << clock_.now / 1000 << " cue " << name << '\n';
   }
   void set_caption(std::string_view text) override {
     out_ << clock_.now / 1000 << " caption " << text << '\n';
   }
-  int random_below(int bound) override {
-    const SessionItem& d = draws_.take("a number below " + std::to_string(bound));
-    if (d.bound != bound) {
-      throw Desync(at_line(d) + "the session draws below " + std::to_string(d.bound) +
-                   ", but the rules asked for a number below " + std::to_string(bound));
-    }
-    return d.value;
-  }
+  int random_below(int bound) override { return player_.draw(bound); }
 
  private:
   const machine::ManualClock& clock_;
   std::ostream& out_;
-  Recorded& draws_;
+  SessionPlayer& player_;
 };
 
 // The form's handlers on the rules alone: no cursor to set, no capture to take.
@@ -110,58 +66,107 @@ class RulesForm : public input::PointerHandlers {
 
 }  // namespace
 
+SessionPlayer::SessionPlayer(const input::Session& session) : session_(session) {
+  for (const SessionItem& item : session.items) {
+    if (item.what == SessionItem::What::draw) {
+      draws_.push_back(&item);
+    } else if (item.what == SessionItem::What::probe) {
+      probes_.push_back(&item);
+    }
+  }
+}
+
+int SessionPlayer::draw(int bound) {
+  if (next_draw_ >= draws_.size()) {
+    throw Desync("the rules asked for a number below " + std::to_string(bound) +
+                 " after the session's last draw");
+  }
+  const SessionItem& d = *draws_[next_draw_++];
+  if (d.bound != bound) {
+    throw Desync(at_line(d) + "the session draws below " + std::to_string(d.bound) +
+                 ", but the rules asked for a number below " + std::to_string(bound));
+  }
+  return d.value;
+}
+
+bool SessionPlayer::probe() {
+  if (next_probe_ >= probes_.size()) {
+    throw Desync(
+        "the rules asked whether the pointer is over the board after the session's last probe");
+  }
+  return probes_[next_probe_++]->value == 1;
+}
+
+std::optional<int64_t> SessionPlayer::play_until(int64_t until_us, const Target& t) {
+  for (; next_ < session_.items.size() && session_.items[next_].us <= until_us; ++next_) {
+    const SessionItem& item = session_.items[next_];
+    t.set_clock(item.us);
+    switch (item.what) {
+      case SessionItem::What::event:
+        t.hands.handle(item.event);
+        break;
+      case SessionItem::What::window:
+        t.hands.set_window_size(item.width, item.height);
+        break;
+      case SessionItem::What::tick: {
+        machine::WindowTimer& timer = item.timer == 1 ? t.m.Timer1 : t.m.Timer2;
+        const std::optional<int64_t> due = timer.due_us();
+        if (!due || *due > t.base_us + item.at_us) {
+          throw Desync(
+              at_line(item) + "the session has a tick of Timer" + std::to_string(item.timer) +
+              " at " + std::to_string(item.at_us) + " us, but the rules have " +
+              (due ? "it due at " + std::to_string(*due - t.base_us) + " us" : "it stopped"));
+        }
+        t.set_clock(item.at_us);
+        t.ticked(item.timer, item.at_us);
+        timer.fire_at(t.base_us + item.at_us);
+        break;
+      }
+      case SessionItem::What::draw:
+        if (next_draw_ < draws_.size() && draws_[next_draw_] <= &item) {
+          throw Desync(at_line(item) + "the session has a draw here, but the rules asked for none");
+        }
+        break;
+      case SessionItem::What::probe:
+        if (next_probe_ < probes_.size() && probes_[next_probe_] <= &item) {
+          throw Desync(at_line(item) +
+                       "the session has a probe here, but the rules asked for none");
+        }
+        break;
+      case SessionItem::What::step:
+        t.settled(item.us);
+        break;
+    }
+  }
+  if (next_ < session_.items.size()) {
+    return session_.items[next_].us;
+  }
+  return std::nullopt;
+}
+
 bool replay_session(const input::Session& session, std::ostream& out, std::string& error) {
-  Recorded draws(session, SessionItem::What::draw, "draw");
-  Recorded probes(session, SessionItem::What::probe, "probe");
+  SessionPlayer player(session);
   machine::ManualClock clock;
-  ReplayPorts ports(clock, out, draws);
+  ReplayPorts ports(clock, out, player);
   machine::Machine m(clock, ports);
   RulesForm form(m);
   input::Hands hands(form, [&m] { return std::pair{m.state.mouse_x, m.state.mouse_y}; });
-  hands.set_border_probe(
-      [&probes] { return probes.take("whether the pointer is over the board").value == 1; });
+  hands.set_border_probe([&player] { return player.probe(); });
   Announcer announcer;
+  const SessionPlayer::Target target{
+      m, hands, [&clock](int64_t us) { clock.now = us; },
+      [&out](int timer, int64_t at_us) { out << at_us / 1000 << " tick Timer" << timer << '\n'; },
+      [&](int64_t us) {
+        if (const std::string news = announcer.next(m.state); !news.empty()) {
+          out << us / 1000 << " news " << news << '\n';
+        }
+      }};
   try {
     // As the game starts: start values, then the start-up cue.
     m.set_start_values();
     ports.play_cue("R_21");
     announcer.next(m.state);
-    for (const SessionItem& item : session.items) {
-      clock.now = item.us;
-      switch (item.what) {
-        case SessionItem::What::event:
-          hands.handle(item.event);
-          break;
-        case SessionItem::What::window:
-          hands.set_window_size(item.width, item.height);
-          break;
-        case SessionItem::What::tick: {
-          machine::WindowTimer& t = item.timer == 1 ? m.Timer1 : m.Timer2;
-          const std::optional<int64_t> due = t.due_us();
-          if (!due || *due > item.at_us) {
-            throw Desync(at_line(item) + "the session has a tick of Timer" +
-                         std::to_string(item.timer) + " at " + std::to_string(item.at_us) +
-                         " us, but the rules have " +
-                         (due ? "it due at " + std::to_string(*due) + " us" : "it stopped"));
-          }
-          clock.now = item.at_us;
-          out << item.at_us / 1000 << " tick Timer" << item.timer << '\n';
-          t.fire_at(item.at_us);
-          break;
-        }
-        case SessionItem::What::draw:
-          draws.check_taken(item);
-          break;
-        case SessionItem::What::probe:
-          probes.check_taken(item);
-          break;
-        case SessionItem::What::step:
-          if (const std::string news = announcer.next(m.state); !news.empty()) {
-            out << item.us / 1000 << " news " << news << '\n';
-          }
-          break;
-      }
-    }
+    player.play_until(INT64_MAX, target);
   } catch (const Desync& d) {
     error = d.what();
     return false;

@@ -212,7 +212,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wake() {
   run_step();
 }
 
-int run_game(const std::string&) {
+int run_game(const std::string&, const std::string&) {
   static Game the_game;  // lives as long as the page
   game = &the_game;
   the_game.hold_sound(true);

@@ -26,9 +26,10 @@ void wait_for(std::optional<int64_t> wake) {
 
 }  // namespace
 
-int run_game(const std::string& record_path) {
+int run_game(const std::string& record_path, const std::string& replay_path) {
   Game game;
   game.record_to(record_path);
+  game.replay_from(replay_path);
   if (!game.start()) {
     return 1;
   }

@@ -68,8 +68,11 @@ TEST(Options, EachArgumentListAsksForWhatItSays) {
       // A session recorded or replayed: the option takes the next argument whatever it is.
       {{"--record", "a.session"}, Request::play, "", "a.session"},
       {{"--record", "--help"}, Request::play, "", "--help"},
-      {{"--replay", "b.session"}, Request::replay, "", "", "b.session"},
+      {{"--replay", "b.session"}, Request::play, "", "", "b.session"},
+      {{"--replay", "b.session", "--headless"}, Request::replay, "", "", "b.session"},
+      {{"--headless", "--replay", "b.session"}, Request::replay, "", "", "b.session"},
       {{"--replay", "b.session", "--help"}, Request::help, "", "", "b.session"},
+      {{"--headless"}, Request::refuse, "--headless goes with --replay FILE (try --help)"},
       {{"--record"}, Request::refuse, "option --record needs a file name (try --help)"},
       {{"--replay", ""}, Request::refuse, "option --replay needs a file name (try --help)"},
       {{"--record", "a", "--replay", "b"},
@@ -97,7 +100,7 @@ TEST(Options, HelpNamesEveryOption) {
       << "the help does not start with its usage line:\n"
       << help;
   EXPECT_EQ(help.back(), '\n') << "the help's last line is not ended";
-  for (const char* option : {"--help", "--version", "--record", "--replay"}) {
+  for (const char* option : {"--help", "--version", "--record", "--replay", "--headless"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos)
         << "the help lists no line for " << option << ":\n"
         << help;

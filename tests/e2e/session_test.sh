@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A session recorded while a player works the real game under Xvfb (the wheel, keys, clicks, a
-# lamp run and a double-up, typed with xdotool) replays exactly: the replay's cues and ticks are
-# the game's own, in order, and the Linux build's replay of the same file says the same.
+# lamp run and a double-up, typed with xdotool) replays exactly: the headless replay's cues and
+# ticks are the game's own, in order, the Linux build's replay of the same file says the same,
+# and the game replaying it on screen plays the same cues and ticks.
 BUILD=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -43,7 +44,7 @@ grep -q ' tick 1 ' "$session" || fail "the session recorded no lamp run"
 
 # The replay, by the program under test and by this machine's own build.
 replay() { # the replay's output of the session by the given program, or a failure
-  "$@" --replay "$(game_path "$session")" >"$WORK/replay.out" 2>"$WORK/replay.err" ||
+  "$@" --replay "$(game_path "$session")" --headless >"$WORK/replay.out" 2>"$WORK/replay.err" ||
     fail "$1 did not replay the session: $(cat "$WORK/replay.err")"
   tr -d '\r' <"$WORK/replay.out"
 }
@@ -68,4 +69,22 @@ replayed_ticks=$(echo "$by_game" | grep -cE '^[0-9]+ tick Timer[12]$')
 [ "$ticks" = "$replayed_ticks" ] || fail "the game delivered $ticks ticks, the replay $replayed_ticks"
 [ "$ticks" -gt 20 ] || fail "only $ticks ticks: the lamp run did not happen"
 echo "$by_game" | grep -q ' news Lamp [0-9]* stops' || fail "the replay said no lamp run's end"
+
+# The game replays it on screen at its recorded pace, the player's input ignored meanwhile.
+GAME_CMD=("${game_cmd[@]}" --replay "$(game_path "$session")")
+GAME_LOG="$WORK/replay-game.log"
+start_game SDL_AUDIODRIVER=dummy
+point_at 320 571
+xdotool click 1  # a press of START by the onlooker: no part of the replay
+for _ in $(seq 400); do
+  grep -q '^replay ended$' "$GAME_LOG" && break
+  sleep 0.1
+done
+grep -q '^replay ended$' "$GAME_LOG" || fail "the replay on screen did not end"
+on_screen=$(grep -E '^cue R_[0-9]+$' "$GAME_LOG" | sed 's/^cue //' | tr '\n' ' ')
+[ "$on_screen" = "$played" ] || fail "the replay on screen played other cues:
+game:      $played
+on screen: $on_screen"
+[ "$(grep -cE '^tick Timer[12] ' "$GAME_LOG")" = "$ticks" ] || fail "the replay on screen ticked otherwise"
+stop_game
 echo "session test passed ($ticks ticks, $(echo "$played" | wc -w) cues)"

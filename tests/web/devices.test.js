@@ -429,7 +429,7 @@ test('a session recorded on the page replays the same in the desktop build', asy
     }
     await sleep(200);
     const replay = execFileSync(path.join(path.dirname(env('FM_SIM')), 'fruit-machine'),
-                                ['--replay', file]).toString().split('\n');
+                                ['--replay', file, '--headless']).toString().split('\n');
     const said = (await game.peek('window.__news.slice()')).filter((t, i, all) => t && t !== all[i - 1]);
     const replayed = replay.filter((l) => / news /.test(l)).map((l) => l.replace(/^\d+ news /, ''));
     assert.deepEqual(replayed, said, 'the replay\'s news differ from what the page said');
