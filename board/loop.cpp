@@ -180,8 +180,12 @@ bool Game::start() {
     const std::filesystem::path file(reinterpret_cast<const char8_t*>(replay_path_.c_str()));
     std::ifstream in(file, std::ios::binary);
     replayed = std::make_unique<input::Session>();
-    std::string why = !in ? std::string("cannot read it")
-                          : (input::read_session(in, *replayed, why) ? std::string() : why);
+    std::string why;
+    if (!in) {
+      why = "cannot read it";
+    } else {
+      input::read_session(in, *replayed, why);  // `why` stays empty when it reads whole
+    }
     if (!why.empty()) {
       report_error(archive::shown_name(file) + ": " + why);
       return false;

@@ -1,6 +1,9 @@
 // The one door of every hand.
 #include "input/hands.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace input {
 
 void Hands::handle(const RawEvent& e) {
@@ -25,7 +28,9 @@ void Hands::handle(const RawEvent& e) {
     case EventKind::wheel:
       if (e.unit == WheelUnit::counted) {
         // Notches towards the player are the form's wheel-down events; away, wheel-up.
-        const int notches = static_cast<int>(e.wheel);
+        // A page counts a thousand notches a report at most; a session file may say anything.
+        const int notches =
+            std::isfinite(e.wheel) ? static_cast<int>(std::clamp(e.wheel, -1000.0, 1000.0)) : 0;
         for (int n = notches; n > 0; --n) {
           to_.wheel_down();
         }

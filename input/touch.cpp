@@ -32,7 +32,7 @@ void TouchTranslator::down(int64_t finger, int x, int y, double css_y, uint32_t 
   x_ = x;
   y_ = y;
   slot_ = machine::bet_slot_at(x, y);
-  start_css_y_ = last_css_y_ = css_y;
+  start_css_y_ = last_css_y_ = std::isfinite(css_y) ? css_y : 0.0;
   travel_ = 0;
   swiped_ = false;
   pressed_ = false;
@@ -54,8 +54,8 @@ void TouchTranslator::down(int64_t finger, int x, int y, double css_y, uint32_t 
 }
 
 void TouchTranslator::move(int64_t finger, double css_y) {
-  if (!active_ || finger != finger_) {
-    return;
+  if (!active_ || finger != finger_ || !std::isfinite(css_y)) {
+    return;  // (a position that is no number is no move)
   }
   if (std::fabs(css_y - start_css_y_) > kTapSlopCssPx) {
     swiped_ = true;
@@ -71,7 +71,9 @@ void TouchTranslator::move(int64_t finger, double css_y) {
   if (slot_ == 0 || !others_.empty()) {
     return;  // only a one-finger swipe that began on a bet button turns the wheel
   }
-  travel_ += step;
+  // A finger cannot travel further than a thousand notches in one move; anything said to is
+  // taken as that, as a wheel's report is.
+  travel_ = std::clamp(travel_ + step, -kMaxSwipeCssPx, kMaxSwipeCssPx);
   while (travel_ >= kSwipeNotchCssPx) {
     travel_ -= kSwipeNotchCssPx;
     notch(true);

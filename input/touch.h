@@ -22,6 +22,8 @@ class TouchTranslator {
   static constexpr double kSwipeNotchCssPx = 24.0;
   // A finger that travels less than this is a tap (it may shake a little).
   static constexpr double kTapSlopCssPx = 10.0;
+  // The most one move can turn: a thousand notches.
+  static constexpr double kMaxSwipeCssPx = 1000 * kSwipeNotchCssPx;
   // Two taps this close in time and place make a double-click (the usual system settings).
   static constexpr uint32_t kDoubleTapMs = 500;
   static constexpr int kDoubleTapBoardPx = 32;

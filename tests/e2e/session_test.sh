@@ -43,8 +43,10 @@ grep -q '^fruit-machine session 1$' "$session" || fail "the session has no heade
 grep -q ' tick 1 ' "$session" || fail "the session recorded no lamp run"
 
 # The replay, by the program under test and by this machine's own build.
-replay() { # the replay's output of the session by the given program, or a failure
-  "$@" --replay "$(game_path "$session")" --headless >"$WORK/replay.out" 2>"$WORK/replay.err" ||
+replay() { # PATH PROGRAM...: the replay's output of the session at PATH, or a failure
+  local file=$1
+  shift
+  "$@" --replay "$file" --headless >"$WORK/replay.out" 2>"$WORK/replay.err" ||
     fail "$1 did not replay the session: $(cat "$WORK/replay.err")"
   tr -d '\r' <"$WORK/replay.out"
 }
@@ -53,8 +55,8 @@ for word in "${GAME_CMD[@]}"; do
   [ "$word" = --record ] && break
   game_cmd+=("$word")
 done
-by_game=$(replay "${game_cmd[@]}")
-by_linux=$(replay "$TOOLS/fruit-machine")
+by_game=$(replay "$(game_path "$session")" "${game_cmd[@]}")
+by_linux=$(replay "$session" "$TOOLS/fruit-machine")
 [ "$by_game" = "$by_linux" ] ||
   fail "the same session replays differently here and on Linux: $(diff <(echo "$by_game") <(echo "$by_linux") | head -5)"
 

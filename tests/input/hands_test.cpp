@@ -63,6 +63,11 @@ TEST(Hands, EachEventReachesItsHand) {
        {event(EventKind::mouse_move, 34, 519), notch},
        {"move 34,519", "wheel-down at 34,519"}},
       {"an event of no kind does nothing", 0, 0, {event(EventKind::none)}, {}},
+      {"a session's absurd count is a thousand notches at most",
+       0,
+       0,
+       {counted(2000000000)},
+       std::vector<std::string>(1000, "wheel-down at 0,0")},
   };
   for (const Case& c : cases) {
     Recorder r;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -140,6 +141,17 @@ TEST(Touch, TapsAndSwipes) {
        {d(200, 300, 0, 0), c(), d(200, 300, 0, 100), u(150)},
        {"move 200,300", "down 200,300", "up 200,300", "move 200,300", "down 200,300",
         "up 200,300"}},
+      {"a swipe of a billion pixels is a thousand notches at most",
+       {d(129, 500, 0, 0), m(1e9), u(100)},
+       [] {
+         std::vector<std::string> out = {"move 129,500", "down 129,500"};
+         out.insert(out.end(), 1000, "wheel-down at 129,500");
+         out.push_back("up 129,500");
+         return out;
+       }()},
+      {"a finger at no number of pixels turns nothing",
+       {d(129, 500, 0, 0), m(std::nan("")), m(30), u(100)},
+       {"move 129,500", "down 129,500", "wheel-down at 129,500", "up 129,500"}},
       {"the second tap of a pair cancelled: nothing pressed, no double-click",
        {d(200, 300, 0, 0), u(50), d(200, 300, 0, 150), c(), d(200, 300, 0, 250), u(300)},
        {"move 200,300", "down 200,300", "up 200,300", "move 200,300", "move 200,300",
