@@ -24,8 +24,6 @@
 #include "board/announce.h"
 #include "board/form.h"
 #include "board/game_archive.h"
-#include "board/recorder.h"
-#include "board/replay.h"
 #include "board/report.h"
 #include "board/sdl_input.h"
 #include "draw/board_art.h"
@@ -38,6 +36,8 @@
 #include "screen/page.h"
 #include "screen/trace.h"
 #include "screen/window.h"
+#include "session/player.h"
+#include "session/recorder.h"
 #include "sound/sound.h"
 
 namespace board {
@@ -104,10 +104,10 @@ struct Game::Session {
   std::optional<archive::Assets> assets;
   draw::BoardArt art;
 
-  std::unique_ptr<Recorder> recorder;  // with --record
+  std::unique_ptr<session::Recorder> recorder;  // with --record
   // With --replay: the session played in place of the player's input.
-  std::unique_ptr<input::Session> replayed;
-  std::unique_ptr<SessionPlayer> player;
+  std::unique_ptr<session::Session> replayed;
+  std::unique_ptr<session::SessionPlayer> player;
 
   // Microseconds since the session began, on the loop's clock.
   int64_t since_start(int64_t us) const { return us - started; }
@@ -175,25 +175,25 @@ bool Game::start() {
     return false;
   }
 
-  std::unique_ptr<input::Session> replayed;
+  std::unique_ptr<session::Session> replayed;
   if (!replay_path_.empty()) {
     const std::filesystem::path file(reinterpret_cast<const char8_t*>(replay_path_.c_str()));
     std::ifstream in(file, std::ios::binary);
-    replayed = std::make_unique<input::Session>();
+    replayed = std::make_unique<session::Session>();
     std::string why;
     if (!in) {
       why = "cannot read it";
     } else {
-      input::read_session(in, *replayed, why);  // `why` stays empty when it reads whole
+      session::read_session(in, *replayed, why);  // `why` stays empty when it reads whole
     }
     if (!why.empty()) {
       report_error(archive::shown_name(file) + ": " + why);
       return false;
     }
   }
-  std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<session::Recorder> recorder;
   if (!record_path_.empty()) {
-    recorder = std::make_unique<Recorder>();
+    recorder = std::make_unique<session::Recorder>();
     if (!recorder->open(record_path_, error)) {
       report_error(error);
       return false;
@@ -229,7 +229,7 @@ bool Game::start() {
   s->art = *draw::find_board_art(*s->assets);  // the pictures now live in the session
   if (replayed) {
     s->replayed = std::move(replayed);
-    s->player = std::make_unique<SessionPlayer>(*s->replayed);
+    s->player = std::make_unique<session::SessionPlayer>(*s->replayed);
     s->ports.draw_source = [session = s.get()](int bound) { return session->player->draw(bound); };
   }
   if (recorder) {
@@ -321,7 +321,7 @@ void Game::Session::deliver_ticks() {
 // The replayed session's items due by now, each at its own recorded time; returns when the next
 // one is due. When the rules part ways with it, that is said and the replay ends there.
 std::optional<int64_t> Game::Session::play_replay() {
-  const SessionPlayer::Target target{
+  const session::SessionPlayer::Target target{
       m,
       hands,
       [this](int64_t us) { clock.frozen = started + us; },
@@ -338,7 +338,7 @@ std::optional<int64_t> Game::Session::play_replay() {
   std::optional<int64_t> next;
   try {
     next = player->play_until(loop_now_us() - started, target);
-  } catch (const Desync& d) {
+  } catch (const session::Desync& d) {
     clock.frozen.reset();
     player.reset();
     ports.draw_source = nullptr;

@@ -13,7 +13,8 @@ declare -A may=(
   [sound]=""
   [screen]=""
   [input]="machine screen/frame_map.h"
-  [board]="machine archive draw sound screen input"
+  [session]="input machine archive"
+  [board]="machine archive draw sound screen input session"
   [tools]="archive draw machine"
   [tools/sim]="machine"
 )
@@ -42,13 +43,13 @@ scan() {
     done < <(find "$root/$folder" "${depth[@]}" \( -name '*.cpp' -o -name '*.h' \) | sort)
   done
   # No SDL below the screen: the rules, the archive, the drawing and the hands run without it.
-  for folder in machine archive draw input tools; do
+  for folder in machine archive draw input session tools; do
     [ -d "$root/$folder" ] || continue
     grep -rlE '^#include <SDL' "$root/$folder" --include='*.cpp' --include='*.h' |
       sed "s|^$root/||; s|\$| includes SDL|"
   done
   # No platform #if in a library's shared files.
-  for folder in machine archive draw sound screen input board; do
+  for folder in machine archive draw sound screen input session board; do
     [ -d "$root/$folder" ] || continue
     grep -lE '^#\s*(if|ifdef|ifndef|elif).*(_WIN32|__EMSCRIPTEN__|__linux__|__APPLE__)' \
       "$root/$folder"/*.cpp "$root/$folder"/*.h 2>/dev/null |

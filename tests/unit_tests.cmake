@@ -31,11 +31,11 @@ fm_test(keys_test fm_input)
 fm_test(touch_test fm_input)
 fm_test(wheel_notches_test fm_input)
 fm_test(hands_test fm_input)
-fm_test(session_test fm_input)
 fm_test(properties_test fm_input)  # random streams of every hand
 # The program: the news in words, SDL's events as raw events, the command line
 fm_test(announce_test fm_board)
 fm_test(sdl_input_test fm_board)
 fm_test(options_test fm_board)
-# A player's recorded sessions replayed (tests/fixtures/sessions/)
+# A player's session: the file, and the sessions of tests/fixtures/sessions/ replayed
+fm_test(session_test fm_session)
 fm_test(replay_test fm_board)

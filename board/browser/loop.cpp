@@ -133,7 +133,7 @@ EM_JS(void, offer_session, (const char* text), {
 
 }  // namespace
 
-// The page's wheel reports (board/browser/input.js): the vertical amount, positive towards the
+// The page's wheel reports (input/browser/input.js): the vertical amount, positive towards the
 // player, in the units of `mode` (WheelEvent.deltaMode).
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
   if (const int notches = wheel_notches.feed(delta_y, mode, SDL_GetTicks()); notches != 0) {
@@ -163,7 +163,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_touch(int kind, int finger, int 
   }
 }
 
-// The page's keys (board/browser/input.js): `key` the character typed or a key of input's own
+// The page's keys (input/browser/input.js): `key` the character typed or a key of input's own
 // (input/raw_event.h), `scancode` the top row's digit keys' place (kScanTopRow1 ...) or 0, `shift`
 // and `repeat` 0 or 1.
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_key(int key, int scancode, int shift, int repeat) {

@@ -78,9 +78,9 @@ function(fm_platform_program target)
   set(FM_VERSION ${PROJECT_VERSION})
   configure_file(${PROJECT_SOURCE_DIR}/board/browser/index.html ${FM_WEB_DIR}/index.html @ONLY)
   # The page's own scripts: the board's size and place, and its input.
-  foreach(script layout.js input.js)
-    configure_file(${PROJECT_SOURCE_DIR}/board/browser/${script} ${FM_WEB_DIR}/${script} COPYONLY)
-  endforeach()
+  # (Each beside the code it works with: the page seam, the hands.)
+  configure_file(${PROJECT_SOURCE_DIR}/screen/browser/layout.js ${FM_WEB_DIR}/layout.js COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/input/browser/input.js ${FM_WEB_DIR}/input.js COPYONLY)
 
   # The installable page: the icon at the two sizes its manifest names, rendered like the
   # desktop's; then, after each link, the files that depend on the program (cmake/web_page.cmake:

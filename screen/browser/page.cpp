@@ -1,4 +1,4 @@
-// The page's caption line and live region, filled by board/browser/layout.js, which also sizes
+// The page's caption line and live region, filled by screen/browser/layout.js, which also sizes
 // and places the canvas.
 #include "screen/page.h"
 

@@ -24,8 +24,8 @@ std::string read_text(const fs::path& p) {
 
 std::string replayed(const std::string& text, std::string& error) {
   std::istringstream in(text);
-  input::Session s;
-  if (!input::read_session(in, s, error)) {
+  session::Session s;
+  if (!session::read_session(in, s, error)) {
     return {};
   }
   std::ostringstream out;

@@ -11,7 +11,7 @@
 
 #include "input/raw_event.h"
 
-namespace input {
+namespace session {
 
 inline constexpr int kSessionFormat = 1;
 
@@ -26,7 +26,7 @@ struct SessionItem {
   };
   What what = What::event;
   int64_t us = 0;  // the loop's time, microseconds since the session began
-  RawEvent event;
+  input::RawEvent event;
   int width = 0, height = 0;
   int timer = 0;
   int64_t at_us = 0;  // a tick: when it was delivered (its due time, or later after a stall)
@@ -49,4 +49,4 @@ std::string session_header(const std::string& program_version);
 // ("line 7: time goes back from 1200 to 1100").
 bool read_session(std::istream& in, Session& out, std::string& error);
 
-}  // namespace input
+}  // namespace session

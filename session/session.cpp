@@ -1,31 +1,31 @@
 // Writing and reading session files: one item a line, "TIME WHAT VALUES...".
-#include "input/session.h"
+#include "session/session.h"
 
 #include <cmath>
 #include <cstdio>
 #include <istream>
 #include <sstream>
 
-namespace input {
+namespace session {
 namespace {
 
 constexpr const char* kMagic = "fruit-machine session";
 
 struct KindName {
-  EventKind kind;
+  input::EventKind kind;
   const char* name;
   int values;  // after the name, the event's own time included
 };
 constexpr KindName kKinds[] = {
-    {EventKind::mouse_move, "move", 3},            // x y ms
-    {EventKind::mouse_down, "down", 5},            // x y button clicks ms
-    {EventKind::mouse_up, "up", 4},                // x y button ms
-    {EventKind::wheel, "wheel", 3},                // amount unit ms
-    {EventKind::key_down, "key", 5},               // key scancode mods repeat ms
-    {EventKind::touch_down, "touch-down", 5},      // finger x y css_y ms
-    {EventKind::touch_move, "touch-move", 3},      // finger css_y ms
-    {EventKind::touch_up, "touch-up", 2},          // finger ms
-    {EventKind::touch_cancel, "touch-cancel", 2},  // finger ms
+    {input::EventKind::mouse_move, "move", 3},            // x y ms
+    {input::EventKind::mouse_down, "down", 5},            // x y button clicks ms
+    {input::EventKind::mouse_up, "up", 4},                // x y button ms
+    {input::EventKind::wheel, "wheel", 3},                // amount unit ms
+    {input::EventKind::key_down, "key", 5},               // key scancode mods repeat ms
+    {input::EventKind::touch_down, "touch-down", 5},      // finger x y css_y ms
+    {input::EventKind::touch_move, "touch-move", 3},      // finger css_y ms
+    {input::EventKind::touch_up, "touch-up", 2},          // finger ms
+    {input::EventKind::touch_cancel, "touch-cancel", 2},  // finger ms
 };
 
 std::string number(double v) {
@@ -61,7 +61,7 @@ std::string session_header(const std::string& program_version) {
 
 std::string session_line(const SessionItem& item) {
   std::string s = std::to_string(item.us) + " ";
-  const RawEvent& e = item.event;
+  const input::RawEvent& e = item.event;
   auto add = [&s](auto... values) { ((s += " " + number(double(values))), ...); };
   switch (item.what) {
     case SessionItem::What::window:
@@ -91,32 +91,32 @@ std::string session_line(const SessionItem& item) {
     }
   }
   switch (e.kind) {
-    case EventKind::mouse_move:
+    case input::EventKind::mouse_move:
       add(e.x, e.y);
       break;
-    case EventKind::mouse_down:
+    case input::EventKind::mouse_down:
       add(e.x, e.y, e.button, e.clicks);
       break;
-    case EventKind::mouse_up:
+    case input::EventKind::mouse_up:
       add(e.x, e.y, e.button);
       break;
-    case EventKind::wheel:
-      add(e.wheel, e.unit == WheelUnit::counted ? 1 : 0);
+    case input::EventKind::wheel:
+      add(e.wheel, e.unit == input::WheelUnit::counted ? 1 : 0);
       break;
-    case EventKind::key_down:
+    case input::EventKind::key_down:
       add(e.key, e.scancode, e.mods, e.repeat ? 1 : 0);
       break;
-    case EventKind::touch_down:
+    case input::EventKind::touch_down:
       add(e.finger, e.x, e.y, e.css_y);
       break;
-    case EventKind::touch_move:
+    case input::EventKind::touch_move:
       add(e.finger, e.css_y);
       break;
-    case EventKind::touch_up:
-    case EventKind::touch_cancel:
+    case input::EventKind::touch_up:
+    case input::EventKind::touch_cancel:
       add(e.finger);
       break;
-    case EventKind::none:
+    case input::EventKind::none:
       break;
   }
   add(e.ms);
@@ -241,7 +241,7 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
         return fail("unknown item \"" + name + "\"");
       }
       why = want(size_t(kind->values));
-      RawEvent& e = item.event;
+      input::RawEvent& e = item.event;
       e.kind = kind->kind;
       const double ms = why.empty() ? v.back() : 0;
       if (why.empty() && !whole(ms, 0, 4294967295.0)) {
@@ -249,9 +249,9 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
       }
       for (size_t i = 0; why.empty() && i + 1 < v.size(); ++i) {
         // Positions, buttons, keys and fingers are whole numbers a 32-bit field holds.
-        const bool real = (e.kind == EventKind::wheel && i == 0) ||
-                          (e.kind == EventKind::touch_down && i == 3) ||
-                          (e.kind == EventKind::touch_move && i == 1);
+        const bool real = (e.kind == input::EventKind::wheel && i == 0) ||
+                          (e.kind == input::EventKind::touch_down && i == 3) ||
+                          (e.kind == input::EventKind::touch_move && i == 1);
         if (!real && !whole(v[i], -2147483648.0, 2147483647.0)) {
           why = "value " + std::to_string(i + 1) + " of \"" + name + "\" is not a whole number";
         }
@@ -259,29 +259,29 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
       if (why.empty()) {
         e.ms = uint32_t(ms);
         switch (e.kind) {
-          case EventKind::mouse_move:
+          case input::EventKind::mouse_move:
             e.x = int(v[0]);
             e.y = int(v[1]);
             break;
-          case EventKind::mouse_down:
+          case input::EventKind::mouse_down:
             e.x = int(v[0]);
             e.y = int(v[1]);
             e.button = int(v[2]);
             e.clicks = int(v[3]);
             break;
-          case EventKind::mouse_up:
+          case input::EventKind::mouse_up:
             e.x = int(v[0]);
             e.y = int(v[1]);
             e.button = int(v[2]);
             break;
-          case EventKind::wheel:
+          case input::EventKind::wheel:
             e.wheel = v[0];
             if (v[1] != 0 && v[1] != 1) {
               why = "a wheel's unit is 0 (notches) or 1 (counted by the page), not " + number(v[1]);
             }
-            e.unit = v[1] == 1 ? WheelUnit::counted : WheelUnit::notch;
+            e.unit = v[1] == 1 ? input::WheelUnit::counted : input::WheelUnit::notch;
             break;
-          case EventKind::key_down:
+          case input::EventKind::key_down:
             e.key = int32_t(v[0]);
             e.scancode = int32_t(v[1]);
             if (!whole(v[2], 0, 65535)) {
@@ -290,13 +290,13 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
             e.mods = uint16_t(v[2]);
             e.repeat = v[3] != 0;
             break;
-          case EventKind::touch_down:
+          case input::EventKind::touch_down:
             e.finger = int64_t(v[0]);
             e.x = int(v[1]);
             e.y = int(v[2]);
             e.css_y = v[3];
             break;
-          case EventKind::touch_move:
+          case input::EventKind::touch_move:
             e.finger = int64_t(v[0]);
             e.css_y = v[1];
             break;
@@ -317,4 +317,4 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
   return true;
 }
 
-}  // namespace input
+}  // namespace session

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "input/session.h"
+#include "session/session.h"
 
-namespace board {
+namespace session {
 
 class Recorder {
  public:
@@ -19,7 +19,7 @@ class Recorder {
 
   // One item at `us` on the loop's clock since the session began (kept from going back: a tick
   // delivered late in a step is written after the events of that step, with its own time).
-  void write(input::SessionItem item, int64_t us);
+  void write(SessionItem item, int64_t us);
   void event(const input::RawEvent& e, int64_t us);
   void window(int width, int height, int64_t us);
   void tick(int timer, int64_t at_us, int64_t us);
@@ -38,4 +38,4 @@ class Recorder {
   bool failed_ = false;
 };
 
-}  // namespace board
+}  // namespace session

@@ -1,6 +1,6 @@
 // Session files: every item written and read back unchanged, and each kind of bad file refused
 // with one message naming its line.
-#include "input/session.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace input {
+namespace session {
+
+using input::EventKind;
+using input::kKeyPadEnter;
+using input::kModShift;
+using input::kModSystem;
+using input::RawEvent;
+using input::WheelUnit;
+
 namespace {
 
 SessionItem event_item(int64_t us, RawEvent e) {
@@ -185,4 +193,4 @@ TEST(Session, CommentsBlankLinesAndWindowsLineEndsAreRead) {
 }
 
 }  // namespace
-}  // namespace input
+}  // namespace session

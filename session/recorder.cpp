@@ -1,5 +1,5 @@
 // The session file, written as the game goes.
-#include "board/recorder.h"
+#include "session/recorder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +10,7 @@
 #include "archive/paths.h"
 #include "version.h"
 
-namespace board {
-
-using input::SessionItem;
+namespace session {
 
 bool Recorder::open(const std::string& path, std::string& error) {
   path_ = std::filesystem::path(reinterpret_cast<const char8_t*>(path.c_str()));
@@ -23,7 +21,7 @@ bool Recorder::open(const std::string& path, std::string& error) {
             (errno != 0 ? std::strerror(errno) : "it cannot be created");
     return false;
   }
-  out_ << input::session_header(FM_VERSION);
+  out_ << session_header(FM_VERSION);
   out_.flush();
   return true;
 }
@@ -35,7 +33,7 @@ void Recorder::write(SessionItem item, int64_t us) {
   item.us = std::max(us, last_us_);
   last_us_ = item.us;
   pending_ = pending_ || item.what != SessionItem::What::step;
-  out_ << input::session_line(item) << '\n';
+  out_ << session_line(item) << '\n';
   out_.flush();
   if (!out_) {
     // The disk is full or gone: said once, and the game plays on unrecorded.
@@ -92,4 +90,4 @@ void Recorder::step(int64_t us) {
   pending_ = false;
 }
 
-}  // namespace board
+}  // namespace session
