@@ -30,9 +30,9 @@ cp /usr/share/doc/fonts-dejavu-core/copyright "$out/licenses/DejaVu-fonts.txt"
 # The linker leaves its outputs executable; a web folder has no programs to run.
 find "$out" -type d -exec chmod 0755 {} +
 find "$out" -type f -exec chmod 0644 {} +
-# Every file the page names (its scripts, preloads and manifest) and every file its service
-# worker keeps for offline play is in the folder.
-named=$( { grep -oE '(src|href)="[^":]+"' "$out/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/'
+# Every file the page names (its scripts, preloads and manifest; not a link to a place on the page
+# itself, "#") and every file its service worker keeps for offline play is in the folder.
+named=$( { grep -oE '(src|href)="[^":#][^":]*"' "$out/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/'
            sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$out/sw.js" | tr -d "' " | tr , '\n'; } |
          sort -u)
 [ -n "$named" ] || { echo "release: found no file named by index.html or sw.js" >&2; exit 1; }
