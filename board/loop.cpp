@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <random>
@@ -177,17 +175,10 @@ bool Game::start() {
 
   std::unique_ptr<session::Session> replayed;
   if (!replay_path_.empty()) {
-    const std::filesystem::path file(reinterpret_cast<const char8_t*>(replay_path_.c_str()));
-    std::ifstream in(file, std::ios::binary);
     replayed = std::make_unique<session::Session>();
     std::string why;
-    if (!in) {
-      why = "cannot read it";
-    } else {
-      session::read_session(in, *replayed, why);  // `why` stays empty when it reads whole
-    }
-    if (!why.empty()) {
-      report_error(archive::shown_name(file) + ": " + why);
+    if (!session::read_session_file(replay_path_, *replayed, why)) {
+      report_error(why);
       return false;
     }
   }

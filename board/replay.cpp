@@ -1,11 +1,8 @@
 // The headless replay with the board's news, and the command that prints it.
 #include "board/replay.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "archive/paths.h"
@@ -22,18 +19,10 @@ bool replay_session(const session::Session& s, std::ostream& out, std::string& e
 }
 
 int replay_file(const std::string& path) {
-  const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
-  const std::string shown = archive::shown_name(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "fruit-machine: %s: cannot read it: %s\n", shown.c_str(),
-                 std::strerror(errno));
-    return 2;
-  }
   session::Session session;
   std::string error;
-  if (!session::read_session(in, session, error)) {
-    std::fprintf(stderr, "fruit-machine: %s: %s\n", shown.c_str(), error.c_str());
+  if (!session::read_session_file(path, session, error)) {
+    std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
     return 2;
   }
   std::ostringstream out;
@@ -41,7 +30,9 @@ int replay_file(const std::string& path) {
   std::fputs(out.str().c_str(), stdout);
   std::fflush(stdout);
   if (!whole) {
-    std::fprintf(stderr, "fruit-machine: %s: %s\n", shown.c_str(), error.c_str());
+    const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));
+    std::fprintf(stderr, "fruit-machine: %s: %s\n", archive::shown_name(file).c_str(),
+                 error.c_str());
     return 1;
   }
   return 0;

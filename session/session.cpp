@@ -1,10 +1,16 @@
 // Writing and reading session files: one item a line, "TIME WHAT VALUES...".
 #include "session/session.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <sstream>
+
+#include "archive/paths.h"
 
 namespace session {
 namespace {
@@ -313,6 +319,22 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
   }
   if (!headed) {
     return fail("the file is empty: no session in it");
+  }
+  return true;
+}
+
+bool read_session_file(const std::string& utf8_path, Session& out, std::string& error) {
+  const std::filesystem::path file(reinterpret_cast<const char8_t*>(utf8_path.c_str()));
+  const std::string shown = archive::shown_name(file);
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = shown + ": cannot read it: " + (errno != 0 ? std::strerror(errno) : "no reason given");
+    return false;
+  }
+  if (!read_session(in, out, error)) {
+    error = shown + ": " + error;
+    return false;
   }
   return true;
 }

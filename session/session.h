@@ -49,4 +49,8 @@ std::string session_header(const std::string& program_version);
 // ("line 7: time goes back from 1200 to 1100").
 bool read_session(std::istream& in, Session& out, std::string& error);
 
+// Reads the session in the file `utf8_path`. On a file that cannot be read or is no session,
+// returns false with one message in `error` that names the file and, for bad input, its line.
+bool read_session_file(const std::string& utf8_path, Session& out, std::string& error);
+
 }  // namespace session
