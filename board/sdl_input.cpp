@@ -1,11 +1,12 @@
 // SDL's events turned into raw events. Page input is packed into SDL user events: the kind in the
-// code's low byte and a touch's finger above it, the board pixel (or the notches) in data1 and
-// the CSS height (in 1/64 pixels) or the mouse button and click count in data2, so that nothing
-// is allocated per event.
+// code's low byte and a touch's finger (or a wheel's unit) above it, the board pixel in data1 and
+// the CSS height (in 1/64 pixels) or the mouse button and click count in data2; a wheel's amount
+// whole, its double's 64 bits split over data1 and data2. Nothing is allocated per event.
 #include "board/sdl_input.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace board {
@@ -64,6 +65,32 @@ intptr_t pack_css(double css_y) {
   return static_cast<intptr_t>(std::lround(scaled));
 }
 
+// A wheel's amount exactly as it came (a browser's report may be any fraction), so that the page
+// counts what a session records: the low 32 bits of the double in data1, the high in data2.
+bool push_wheel(const RawEvent& w) {
+  const uint32_t type = page_input_type();
+  if (type == 0) {
+    return false;
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &w.wheel, sizeof bits);
+  SDL_Event e{};
+  e.type = type;
+  e.user.code = static_cast<Sint32>(PageInput::kWheel) | (static_cast<Sint32>(w.unit) << 8);
+  e.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(bits)));
+  e.user.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(bits >> 32)));
+  return SDL_PushEvent(&e) == 1;
+}
+
+double unpack_wheel(const SDL_Event& e) {
+  const uint64_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.user.data1));
+  const uint64_t high = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.user.data2));
+  const uint64_t bits = low | (high << 32);
+  double v = 0;
+  std::memcpy(&v, &bits, sizeof v);
+  return std::isfinite(v) ? v : 0.0;
+}
+
 intptr_t pack_mouse(int button, int clicks) {
   const int c = clicks < 0 ? 0 : clicks > 255 ? 255 : clicks;
   return static_cast<intptr_t>((c << 8) | (button & 0xff));
@@ -97,8 +124,11 @@ bool read_page_input(const SDL_Event& e, RawEvent& out) {
     return true;
   }
   if (out.kind == EventKind::wheel) {
-    out.unit = input::WheelUnit::counted;
-    out.wheel = x;
+    const Sint32 unit = e.user.code >> 8;
+    out.unit = unit >= 0 && unit <= Sint32(input::WheelUnit::page) ? input::WheelUnit(unit)
+                                                                   : input::WheelUnit::pixel;
+    out.wheel = unpack_wheel(e);
+    out.finger = 0;
     return true;
   }
   out.x = x;
@@ -160,10 +190,8 @@ bool push_page_input(const RawEvent& e) {
       return push(PageInput::kTouchUp, e.x, e.y, pack_css(e.css_y), e.finger);
     case EventKind::touch_cancel:
       return push(PageInput::kTouchCancel, e.x, e.y, pack_css(e.css_y), e.finger);
-    case EventKind::wheel: {
-      const double n = std::isfinite(e.wheel) ? std::fmax(-32768, std::fmin(32767, e.wheel)) : 0;
-      return push(PageInput::kWheel, static_cast<int>(n), 0, 0);
-    }
+    case EventKind::wheel:
+      return push_wheel(e);
     case EventKind::key_down: {
       const uint32_t type = page_input_type();
       if (type == 0) {

@@ -26,19 +26,24 @@ void Hands::handle(const RawEvent& e) {
       touch_.cancel(e.finger);
       break;
     case EventKind::wheel:
-      if (e.unit == WheelUnit::counted) {
-        // Notches towards the player are the form's wheel-down events; away, wheel-up.
-        // A page counts a thousand notches a report at most; a session file may say anything.
-        const int notches =
-            std::isfinite(e.wheel) ? static_cast<int>(std::clamp(e.wheel, -1000.0, 1000.0)) : 0;
-        for (int n = notches; n > 0; --n) {
-          to_.wheel_down();
-        }
-        for (int n = notches; n < 0; ++n) {
-          to_.wheel_up();
-        }
-      } else {
-        pointer_.handle(e);
+      switch (e.unit) {
+        case WheelUnit::counted:
+          // A page counts a thousand notches a report at most; a session file may say anything.
+          notches(std::isfinite(e.wheel) ? static_cast<int>(std::clamp(e.wheel, -1000.0, 1000.0))
+                                         : 0);
+          break;
+        case WheelUnit::pixel:
+          notches(page_wheel_.feed(e.wheel, WheelNotches::kPixel, e.ms));
+          break;
+        case WheelUnit::line:
+          notches(page_wheel_.feed(e.wheel, WheelNotches::kLine, e.ms));
+          break;
+        case WheelUnit::page:
+          notches(page_wheel_.feed(e.wheel, WheelNotches::kPage, e.ms));
+          break;
+        case WheelUnit::notch:
+          pointer_.handle(e);
+          break;
       }
       break;
     case EventKind::mouse_move:
@@ -48,6 +53,15 @@ void Hands::handle(const RawEvent& e) {
       break;
     case EventKind::none:
       break;
+  }
+}
+
+void Hands::notches(int n) {
+  for (; n > 0; --n) {
+    to_.wheel_down();
+  }
+  for (; n < 0; ++n) {
+    to_.wheel_up();
   }
 }
 

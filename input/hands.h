@@ -10,6 +10,7 @@
 #include "input/pointer.h"
 #include "input/raw_event.h"
 #include "input/touch.h"
+#include "input/wheel_notches.h"
 
 namespace input {
 
@@ -31,10 +32,14 @@ class Hands {
   }
 
  private:
+  // Whole notches of the wheel: towards the player the form's wheel-down events, away wheel-up.
+  void notches(int n);
+
   PointerHandlers& to_;
   PointerTranslator pointer_;
   KeyTranslator keys_;
   TouchTranslator touch_;
+  WheelNotches page_wheel_;  // the page's reports, counted
 };
 
 }  // namespace input

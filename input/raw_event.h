@@ -28,8 +28,14 @@ enum class WheelUnit : uint8_t {
   // A desktop wheel's notches: whole ones from a mouse wheel, fractions from a high-resolution
   // wheel or a trackpad.
   notch,
-  // Whole notches already counted from a page's reports (WheelNotches).
+  // Whole notches already counted from a page's reports (sessions recorded before the page's
+  // reports were kept as they came).
   counted,
+  // A page's wheel report as the browser gave it, in WheelEvent.deltaMode's unit: the hands
+  // count them into notches (WheelNotches), so that a replay counts them the same way.
+  pixel,
+  line,
+  page,
 };
 
 // Key codes: a printable key is the character it types, lower case ('1', 'b', ' ', '\r'); the

@@ -107,7 +107,7 @@ std::string session_line(const SessionItem& item) {
       add(e.x, e.y, e.button);
       break;
     case input::EventKind::wheel:
-      add(e.wheel, e.unit == input::WheelUnit::counted ? 1 : 0);
+      add(e.wheel, static_cast<int>(e.unit));
       break;
     case input::EventKind::key_down:
       add(e.key, e.scancode, e.mods, e.repeat ? 1 : 0);
@@ -282,10 +282,14 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
             break;
           case input::EventKind::wheel:
             e.wheel = v[0];
-            if (v[1] != 0 && v[1] != 1) {
-              why = "a wheel's unit is 0 (notches) or 1 (counted by the page), not " + number(v[1]);
+            if (!whole(v[1], 0, static_cast<int>(input::WheelUnit::page))) {
+              why =
+                  "a wheel's unit is 0 (notches), 1 (counted by the page), 2, 3 or 4 (the "
+                  "page's pixels, lines or pages), not " +
+                  number(v[1]);
+            } else {
+              e.unit = static_cast<input::WheelUnit>(int(v[1]));
             }
-            e.unit = v[1] == 1 ? input::WheelUnit::counted : input::WheelUnit::notch;
             break;
           case input::EventKind::key_down:
             e.key = int32_t(v[0]);

@@ -13,7 +13,6 @@
 
 #include "board/sdl_input.h"
 #include "input/raw_event.h"
-#include "input/wheel_notches.h"
 
 namespace board {
 namespace {
@@ -108,8 +107,6 @@ int SDLCALL on_event(void*, SDL_Event* e) {
   return 1;
 }
 
-input::WheelNotches wheel_notches;
-
 // `?record` in the page's address records the session into the page's own memory; the link
 // beside the board (index.html) hands it to the player as a file.
 constexpr const char* kSessionFile = "/fruit-machine.session";
@@ -135,14 +132,16 @@ EM_JS(void, offer_session, (const char* text), {
 
 // The page's wheel reports (input/browser/input.js): the vertical amount, positive towards the
 // player, in the units of `mode` (WheelEvent.deltaMode).
+// The report goes in as it came, and the hands count it into notches (input::WheelNotches), so
+// that a recorded session holds what the browser reported and its replay counts the same.
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_wheel(double delta_y, int mode) {
-  if (const int notches = wheel_notches.feed(delta_y, mode, SDL_GetTicks()); notches != 0) {
-    input::RawEvent e;
-    e.kind = input::EventKind::wheel;
-    e.unit = input::WheelUnit::counted;
-    e.wheel = notches;
-    push_page_input(e);
-  }
+  input::RawEvent e;
+  e.kind = input::EventKind::wheel;
+  e.unit = mode == 1   ? input::WheelUnit::line
+           : mode == 2 ? input::WheelUnit::page
+                       : input::WheelUnit::pixel;
+  e.wheel = delta_y;
+  push_page_input(e);
 }
 
 // The page's touches: `kind` 1 down, 2 move, 3 up, 4 cancelled, of `finger` (numbered by the

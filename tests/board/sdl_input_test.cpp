@@ -160,8 +160,8 @@ TEST(SdlInput, PageInputRoundTrip) {
   press.clicks = 2;
   in.push_back(press);
   RawEvent notches = make(EventKind::wheel, 0, 0);
-  notches.unit = input::WheelUnit::counted;
-  notches.wheel = -3;
+  notches.unit = input::WheelUnit::line;
+  notches.wheel = -1.0 / 3.0;  // a browser's report, kept to its last bit
   in.push_back(notches);
   RawEvent far = make(EventKind::mouse_move, 100000, -100000);  // clamped to 16 bits
   in.push_back(far);
@@ -200,8 +200,8 @@ TEST(SdlInput, PageInputRoundTrip) {
   EXPECT_EQ(out[2].x, 399);
   EXPECT_EQ(out[2].y, 599);
   EXPECT_EQ(out[3].kind, EventKind::wheel);
-  EXPECT_EQ(out[3].unit, input::WheelUnit::counted);
-  EXPECT_EQ(out[3].wheel, -3);
+  EXPECT_EQ(out[3].unit, input::WheelUnit::line) << "a wheel report keeps its unit";
+  EXPECT_EQ(out[3].wheel, -1.0 / 3.0) << "a wheel report's amount travels exactly";
   EXPECT_EQ(out[4].x, 32767) << "beyond 16 bits is clamped, not wrapped";
   EXPECT_EQ(out[4].y, -32768) << "beyond 16 bits is clamped, not wrapped";
   EXPECT_EQ(out[5].kind, EventKind::touch_cancel) << "a cancelled touch is told from a lifted one";

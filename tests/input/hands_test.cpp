@@ -28,6 +28,14 @@ RawEvent counted(int notches) {
   return e;
 }
 
+RawEvent report(double amount, WheelUnit unit, uint32_t ms) {
+  RawEvent e = event(EventKind::wheel);
+  e.unit = unit;
+  e.wheel = amount;
+  e.ms = ms;
+  return e;
+}
+
 TEST(Hands, EachEventReachesItsHand) {
   struct Case {
     const char* what;
@@ -51,6 +59,19 @@ TEST(Hands, EachEventReachesItsHand) {
        0,
        {counted(2), counted(-1)},
        {"wheel-down at 0,0", "wheel-down at 0,0", "wheel-up"}},
+      {"a page's reports are counted into notches: a trackpad's small amounts add up, a line "
+       "report is a third",
+       0,
+       0,
+       {report(40, WheelUnit::pixel, 0), report(40, WheelUnit::pixel, 16),
+        report(30, WheelUnit::pixel, 32), report(-3, WheelUnit::line, 48),
+        report(1, WheelUnit::page, 64)},
+       {"wheel-down at 0,0", "wheel-up", "wheel-down at 0,0"}},
+      {"a page's leftover older than a pause is dropped",
+       0,
+       0,
+       {report(60, WheelUnit::pixel, 0), report(60, WheelUnit::pixel, 1000)},
+       {}},
       {"a key presses its button", 0, 0, {key_s}, {"down 116,573", "up 116,573"}},
       {"the mouse and a finger in a window twice the board's size come in board pixels",
        800,

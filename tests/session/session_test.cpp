@@ -53,6 +53,11 @@ TEST(Session, EveryItemReadsBackAsItWasWritten) {
   e.unit = WheelUnit::counted;
   e.wheel = -3;
   items.push_back(event_item(20, e));
+  for (WheelUnit unit : {WheelUnit::pixel, WheelUnit::line, WheelUnit::page}) {
+    e.unit = unit;  // a page's report as the browser gave it
+    e.wheel = -4.000244140625;
+    items.push_back(event_item(21, e));
+  }
   e = RawEvent{};
   e.kind = EventKind::key_down;
   e.key = kKeyPadEnter;
@@ -169,6 +174,8 @@ TEST(Session, BadFilesAreRefusedNamingTheLine) {
       {"a fraction of a pixel", head + "10 move 1.5 1 0\n", "line 3: value 1 of \"move\""},
       {"an infinite wheel", head + "10 wheel inf 0 0\n", "line 3: \"wheel\" has a value"},
       {"a wheel of no unit", head + "10 wheel 1 7 0\n", "line 3: a wheel's unit is 0"},
+      {"a wheel of half a unit", head + "10 wheel 1 2.5 0\n",
+       "line 3: value 2 of \"wheel\" is not a whole number"},
       {"a window of no size", head + "10 window 0 600\n", "line 3: a window of 0 x 600"},
   };
   for (const Case& c : cases) {
