@@ -299,12 +299,65 @@ test('two releases on one host keep their own offline caches', async () => {
     await visit('b');
     await page.goto(`${server.url}b/`, { waitUntil: 'load' });  // its worker settled, old caches gone
     await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
-    const kept = await page.evaluate('caches.keys()');
+    // (Each folder's worker also keeps a note of which release each open page has.)
+    const kept = (await page.evaluate('caches.keys()')).filter((k) => !k.endsWith(' pages'));
     assert.equal(kept.filter((k) => k.includes('/a/')).length, 1, `the release in /a/ lost its cache: ${kept}`);
     assert.equal(kept.filter((k) => k.includes('/b/')).length, 1, `the release in /b/ keeps one cache: ${kept}`);
     await page.setOfflineMode(true);
     await page.goto(`${server.url}a/`, { waitUntil: 'load' });
     await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+  } finally {
+    await context.close();
+    await server.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+});
+
+// A new release in the folder of an open page: the page goes on with its own release's files
+// (its program fetches more after the board shows), a page loaded next gets the new release, and
+// the old release's cache goes once no page uses it.
+test('an open page keeps its own release; the next load is the new one', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'fm-new-release-'));
+  const dir = path.join(root, 'game');
+  fs.cpSync(env('FM_WEB_DIR'), dir, { recursive: true });
+  const server = await serve(root);
+  const context = await browser.browser.createBrowserContext();
+  const layoutOf = (page) => page.evaluate("fetch('layout.js').then((r) => r.text())");
+  const releases = (page) => page.evaluate('caches.keys()')
+    .then((keys) => keys.filter((k) => k.includes('/game/ ') && !k.endsWith(' pages')));
+  try {
+    const old = await context.newPage();
+    await old.goto(`${server.url}game/`, { waitUntil: 'load' });
+    await old.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    await old.waitForFunction('navigator.serviceWorker.controller !== null', { timeout: 10000 });
+    const oldLayout = await layoutOf(old);
+
+    // The next release: another name, and one of its files changed.
+    const sw = path.join(dir, 'sw.js');
+    fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/(const RELEASE = '[^']+)'/, "$1-next'"));
+    fs.appendFileSync(path.join(dir, 'layout.js'), '\n// the next release\n');
+    await old.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update())');
+    await old.waitForFunction(`(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const k = await caches.keys();
+      return !r.installing && !r.waiting && k.some((n) => n.endsWith('-next'));
+    })()`, { timeout: 30000, polling: 200 });
+    assert.equal(await layoutOf(old), oldLayout, 'the open page was given the new release\'s file');
+    assert.equal((await releases(old)).length, 2, 'the open page\'s release lost its cache');
+
+    const next = await context.newPage();
+    await next.goto(`${server.url}game/`, { waitUntil: 'load' });
+    await next.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    assert.match(await layoutOf(next), /the next release/, 'the next load is not the new release');
+
+    // The old page goes; at the next load its release's cache goes with it.
+    await old.close();
+    await next.reload({ waitUntil: 'load' });
+    await next.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    await next.waitForFunction("caches.keys().then((k) => k.filter((n) => n.includes('/game/ ')" +
+      " && !n.endsWith(' pages')).length === 1)", { timeout: 10000, polling: 200 })
+      .catch(async () => assert.fail(`the old release's cache stayed: ${await releases(next)}`));
+    assert.match(await layoutOf(next), /the next release/, 'a reload went back to the old release');
   } finally {
     await context.close();
     await server.close();
