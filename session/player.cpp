@@ -6,6 +6,8 @@
 #include <ostream>
 #include <utility>
 
+#include "session/rules_form.h"
+
 namespace session {
 namespace {
 
@@ -29,22 +31,6 @@ class ReplayPorts : public machine::Ports {
   const machine::ManualClock& clock_;
   std::ostream& out_;
   SessionPlayer& player_;
-};
-
-// The form's handlers on the rules alone: no cursor to set, no capture to take.
-class RulesForm : public input::PointerHandlers {
- public:
-  explicit RulesForm(machine::Machine& m) : m_(m) {}
-  void mouse_move(int x, int y) override { m_.FormMouseMove(x, y); }
-  void mouse_down(int x, int y) override { m_.FormMouseDown(x, y); }
-  void mouse_up(int, int) override { m_.FormMouseUp(); }
-  void double_click() override { m_.FormDblClick(); }
-  void wheel_down() override { m_.FormMouseWheelDown(); }
-  void wheel_up() override {}
-  void capture(bool) override {}
-
- private:
-  machine::Machine& m_;
 };
 
 }  // namespace

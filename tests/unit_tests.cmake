@@ -34,6 +34,7 @@ fm_test(hands_test fm_input)
 fm_test(properties_test fm_input)  # random streams of every hand
 # The program: the news in words, SDL's events as raw events, the command line
 fm_test(announce_test fm_board)
+fm_test(play_properties_test fm_board)  # random sessions of every hand through the rules
 fm_test(sdl_input_test fm_board)
 fm_test(options_test fm_board)
 # A player's session: the file, and the sessions of tests/fixtures/sessions/ replayed
