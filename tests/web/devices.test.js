@@ -400,6 +400,31 @@ test('the board\'s keys work under US, UK, German, French, Dvorak and Colemak la
   await game.close();
 });
 
+// A key held while the board loses the keyboard (a click beside it), released there, then pressed
+// again on the board: the press is a press, not a repeat, and acts.
+test('a key held across a focus change is not lost', async () => {
+  const game = await browser.page();
+  const g = await geometry(game);
+  const empty = pointOf(g, 200, 30);
+  await game.page.mouse.click(empty.x, empty.y);
+  await game.move(129, 519);
+  const notches = () => game.trace().filter((l) => l === 'wheel-down').length;
+  const before = notches();
+  await game.page.keyboard.down('3');
+  for (const end = Date.now() + 3000; notches() < before + 1 && Date.now() < end;) await sleep(50);
+  assert.equal(notches(), before + 1, 'the held key gave no notch');
+  const box = await game.canvasBox();
+  await game.page.mouse.click(Math.max(1, box.x - 5), 5);  // beside the board: the page takes the focus
+  assert.notEqual(await game.peek('document.activeElement.id'), 'canvas', 'the board kept the keyboard');
+  await game.page.keyboard.up('3');  // released away from the board
+  await game.page.mouse.click(empty.x, empty.y);
+  await game.move(129, 519);
+  await game.page.keyboard.press('3');
+  for (const end = Date.now() + 3000; notches() < before + 2 && Date.now() < end;) await sleep(50);
+  assert.equal(notches(), before + 2, 'the press after the focus came back was lost');
+  await game.close();
+});
+
 // A session recorded on the page (?record, then its download link) replays on the desktop's build
 // with the same news, the same cues and the same lamp run as the page had.
 test('a session recorded on the page replays the same in the desktop build', async () => {
