@@ -159,7 +159,8 @@ int Window::scaled(int board_pixels) const {
 }
 
 bool Window::present(const uint32_t* frame, std::string& error) {
-  return presenter_.present(window_, frame, kWidth, kHeight, error);
+  return page_present(frame, kWidth, kHeight) ||
+         presenter_.present(window_, frame, kWidth, kHeight, error);
 }
 
 void Window::set_caption(std::string_view text) {
@@ -167,7 +168,9 @@ void Window::set_caption(std::string_view text) {
     return;
   }
   caption_.assign(text);
-  SDL_SetWindowTitle(window_, caption_.c_str());
+  if (!page_shows_caption()) {
+    SDL_SetWindowTitle(window_, caption_.c_str());
+  }
   page_caption(caption_);
 }
 

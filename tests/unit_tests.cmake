@@ -25,6 +25,7 @@ fm_test(text_wrap_test fm_draw)
 fm_test(cues_test fm_sound)
 # Window pixels and board pixels
 fm_test(frame_map_test fm_screen)
+fm_test(changed_rows_test fm_screen)  # the rows a frame changed, for the page
 # Every hand: the mouse, keys, touches, the page's wheel count, and the door they share
 fm_test(pointer_test fm_input)
 fm_test(keys_test fm_input)

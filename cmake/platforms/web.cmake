@@ -30,6 +30,11 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 # The code reports failing handlers through exceptions; emscripten leaves them off by default.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Copies as one instruction of the machine (WebAssembly's bulk memory, in every browser the page
+# runs in and in node): the board's background is a copy of its 600 rows at every frame, which as
+# a loop of words was most of composing a frame on a phone's CPU.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # Libraries: SDL2 by its CMake package, SQLite and libpng by pkg-config, all from the prefix.
 include(${PROJECT_SOURCE_DIR}/cmake/deps_prefix.cmake)

@@ -56,12 +56,26 @@
   })();
 
   // The window caption: a line above the board; the page's title is the caption once the
-  // lamp run writes one, and "Fruit Machine" while it is the form's own first caption.
-  var firstCaption = null;
+  // lamp run writes one, and "Fruit Machine" while it is the form's own first caption. The lamp
+  // run writes one at every tick: the line takes each (its text node's value, no new node), the
+  // tab's title at most one a second, the last one always, since a title is work for the
+  // browser's own window and nobody reads ten a second.
+  var firstCaption = null, captionText = document.createTextNode('');
+  caption.textContent = '';
+  caption.appendChild(captionText);
+  var title = 'Fruit Machine', titleShownAt = -Infinity, titleTimer = null;
+  function showTitle() {
+    titleTimer = null;
+    titleShownAt = performance.now();
+    if (document.title !== title) document.title = title;
+  }
   Module.fmCaption = function (text) {
     if (firstCaption === null) firstCaption = text;
-    caption.textContent = text;
-    document.title = text === firstCaption ? 'Fruit Machine' : text;
+    captionText.nodeValue = text;
+    title = text === firstCaption ? 'Fruit Machine' : text;
+    var wait = titleShownAt + 1000 - performance.now();
+    if (wait <= 0) showTitle();
+    else if (titleTimer === null) titleTimer = setTimeout(showTitle, wait);
   };
   // The game's news, said politely by screen readers.
   Module.fmAnnounce = function (text) {

@@ -11,4 +11,12 @@ bool page_lays_out_board() {
   return false;
 }
 
+bool page_shows_caption() {
+  return false;
+}
+
+bool page_present(const uint32_t*, int, int) {
+  return false;
+}
+
 }  // namespace screen

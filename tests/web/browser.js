@@ -25,10 +25,13 @@ function env(name) {
 
 // Recorded in the page before any of its own scripts run, read without a user gesture.
 const PAGE_PROBES = `
-  window.__fm = { titles: [], firstFrame: null, peak: 0, contexts: [] };
+  window.__fm = { titles: [], captions: [], firstFrame: null, peak: 0, contexts: [] };
   new MutationObserver(() => {
     const t = document.title;
     if (window.__fm.titles[window.__fm.titles.length - 1] !== t) window.__fm.titles.push(t);
+    const line = document.getElementById('caption');
+    const c = line ? line.textContent : '';
+    if (c && window.__fm.captions[window.__fm.captions.length - 1] !== c) window.__fm.captions.push(c);
   }).observe(document, { subtree: true, childList: true, characterData: true });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...a) {

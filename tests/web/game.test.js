@@ -96,7 +96,7 @@ test('a left double-click raises down, up, double-click, down, up', async () => 
   await game.close();
 });
 
-test('a lamp run to its settlement, its trace read from the page title', async () => {
+test('a lamp run to its settlement, its trace read from the caption line and the title', async () => {
   const game = await browser.page();
   await game.move(170, 520);
   for (let i = 0; i < 3; ++i) {
@@ -106,20 +106,26 @@ test('a lamp run to its settlement, its trace read from the page title', async (
   await game.move(300, 570);
   await game.page.mouse.down();
   await game.page.mouse.up();
-  // The run lasts a few seconds; it has settled when the title has stood still for 2 s.
-  let titles = [];
+  // The run lasts a few seconds; it has settled when the caption has stood still for 2 s.
+  let captions = [];
   let still = Date.now();
   const end = Date.now() + 30000;
   while (Date.now() - still < 2000) {
     assert.ok(Date.now() < end, 'the lamp run did not settle within 30 s');
-    const now = await game.peek('window.__fm.titles.slice()');
-    if (now.length !== titles.length) still = Date.now();
-    titles = now;
+    const now = await game.peek('window.__fm.captions.slice()');
+    if (now.length !== captions.length) still = Date.now();
+    captions = now;
     await sleep(100);
   }
+  assert.equal(captions[0], 'Form1', 'the caption line shows the form\'s caption before the first trace');
+  const m = /-r:(\d+)-/.exec(captions[1] || '');
+  assert.ok(m, `the first lamp tick writes its trace into the caption; captions: ${captions}`);
+  // The tab's title follows at most once a second, and ends on the last caption.
+  const titles = await game.peek('window.__fm.titles.slice()');
   assert.equal(titles[0], 'Fruit Machine', 'the title is the page\'s name before the first trace');
-  const m = /-r:(\d+)-/.exec(titles[1] || '');
-  assert.ok(m, `the first lamp tick writes its trace into the title; titles: ${titles}`);
+  assert.equal(titles[titles.length - 1], captions[captions.length - 1], 'the title ends on the last caption');
+  const titled = titles.slice(1).filter((t) => !captions.includes(t));
+  assert.deepEqual(titled, [], 'the title showed what the caption never did');
 
   // The same input through the headless driver, with the run's own draw, gives the captions.
   const script = 'move 170 520\nwheel -120\nwheel -120\nwheel -120\ndown 300 570\nwait 30000\nstate\n';
@@ -127,7 +133,7 @@ test('a lamp run to its settlement, its trace read from the page title', async (
   const expected = sim.split('\n').filter((l) => / caption /.test(l))
     .map((l) => l.replace(/^\d+ caption /, ''))
     .filter((t, i, all) => i === 0 || all[i - 1] !== t);
-  assert.deepEqual(titles.slice(1), expected, 'the captions of the run differ from the driver\'s');
+  assert.deepEqual(captions.slice(1), expected, 'the captions of the run differ from the driver\'s');
   const win = JSON.parse(sim.split('\n').find((l) => / state /.test(l)).replace(/^\d+ state /, ''));
   await assertScreen(game, ['mouse_x=300', 'mouse_y=570', `credits=${win.credits}`, `win=${win.win}`,
     `lamp_pos=${win.lamp_pos}`, `odds_phase=${win.odds_phase_a}`, 'bets=0,0,0,2,0,0,0,0'], 1,
