@@ -73,6 +73,8 @@ TEST(Replay, EachRecordedHandStakesWhatTheRulesSay) {
       {"page_high_resolution_wheel", {"Bets slot 3 2; win 0, credits 4998"}},
       // A swipe and its tail: 1 notch; a slow drag: 1; sideways: none.
       {"page_trackpad", {"Bets slot 3 1; win 0, credits 4999"}},
+      // A click, a trackpad's pixel back, a click, most of a notch and a click: 3 notches.
+      {"page_wheel_leftover", {"Bets slot 3 2; win 0, credits 4998"}},
       // French & clears, Shift+1 stakes on slot 1; 2 and 3 on theirs; Dvorak's x and Colemak's
       // r nothing.
       {"page_keys_three_layouts",

@@ -84,6 +84,8 @@ const WHEEL_SESSIONS = [
     [['high_resolution_wheel.txt', 8]]],
   ['page_trackpad', 'A trackpad over slot 3 on the page: a swipe with its tail, a slow drag, a sideways one.',
     [['trackpad_swipe.txt', 16], ['trackpad_slow.txt', 16], ['trackpad_sideways.txt', 16]]],
+  ['page_wheel_leftover', 'A trackpad\'s last pixel back, then mouse wheel clicks over slot 3 on the page.',
+    [['trackpad_leftover_then_mouse.txt', 60]]],
 ];
 
 const SESSIONS = [
