@@ -2,9 +2,10 @@
 #include "sound/synth/cue_recipe.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,24 @@ namespace {
 constexpr long kMaxSamples = 60L * 60 * kRate;  // an hour is far beyond any cue
 constexpr size_t kMaxTokens = 1000000;          // notes in one line after its repeats are expanded
 
+// A plain decimal number, "-0.5", "2", "1e-3", correctly rounded; none for anything else (a
+// sign '+', hex, "inf", trailing text). strtod, not from_chars, because the page's C++ library
+// has no from_chars for doubles; both C libraries round strtod correctly, and nothing here sets a
+// locale, so the decimal point is '.' and the bytes are the same on every target.
+std::optional<double> decimal(std::string_view text) {
+  if (text.empty() || text[0] == '+' ||
+      text.find_first_not_of("0123456789.-+eE") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 class LineReader {
  public:
   LineReader(std::string file, int line) : where_(std::move(file) + ":" + std::to_string(line)) {}
@@ -23,12 +42,11 @@ class LineReader {
   [[noreturn]] void fail(const std::string& why) const { throw RecipeError(where_ + ": " + why); }
 
   double number(std::string_view text, std::string_view what) const {
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    const std::optional<double> value = decimal(text);
+    if (!value || !std::isfinite(*value)) {
       fail("'" + std::string(text) + "' is not a number (" + std::string(what) + ")");
     }
-    return value;
+    return *value;
   }
 
   double number_in(std::string_view text, std::string_view what, double lo, double hi) const {
