@@ -80,16 +80,18 @@ async function lampRunWhileMaking(browser) {
   const game = await browser.page({ waitFrame: false });
   await game.peek(`(function wrap() {
     if (!window.Module || !Module._fm_cues_make) { setTimeout(wrap, 1); return; }
-    const make = Module._fm_cues_make;
+    // (emscripten's export replaces itself on its first call: the timing stays in front of it.)
+    let make = Module._fm_cues_make;
     window.__slices = [];
-    window.__makingFrom = performance.now();
-    Module._fm_cues_make = (ms) => {
+    const timed = (ms) => {
       const t = performance.now();
+      if (window.__makingFrom === undefined) window.__makingFrom = t;
       const left = make(ms);
       window.__slices.push(performance.now() - t);
       if (left === 0) window.__madeAt = performance.now();
       return left;
     };
+    Object.defineProperty(Module, '_fm_cues_make', { get: () => timed, set: (f) => { make = f; } });
   })()`);
   await game.until('the first frame', 'window.__fm.firstFrame !== null', 60000);
   const p = await game.at(200, 200);

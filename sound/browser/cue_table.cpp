@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,45 +25,66 @@ constexpr std::string_view kRecipeFile = "fruit-machine.recipes";
 // Samples a maker does between looks at the clock: well under a millisecond of work.
 constexpr size_t kSlice = 2048;
 
+// Each cue goes through three kinds of step, each short: its maker's slices, then its samples
+// turned a slice at a time into the levels of the page's AudioBuffer, then its WAVE file and
+// buffer handed over (two copies).
 struct Making {
   std::string text;  // the recipe file as it arrived
   bool arrived = false;
   std::vector<Recipe> recipes;  // in kCueFiles order
   size_t next = 0;              // the cue being made
   std::optional<CueMaker> maker;
+  std::vector<uint8_t> samples;  // the cue just made
+  std::vector<float> levels;     // its samples as the page's AudioBuffer takes them
+  size_t converted = 0;
   std::string error;
 };
 Making making;
 std::array<std::vector<uint8_t>, kCueFiles.size()> waves;  // empty until made
 
 // clang-format off
-// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays: 8-bit samples
-// with 128 as the zero line, as SDL converted them. (Node, for the unit tests, has no Web Audio:
-// there the bytes are the cue.)
-EM_JS(void, give_page_buffer, (int index, const uint8_t* samples, int count), {
+// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays. (Node, for the
+// unit tests, has no Web Audio: there the WAVE file is the cue.)
+EM_JS(void, give_page_buffer, (int index, const float* levels, int count), {
   if (typeof AudioBuffer === 'undefined') return;
   var buffer = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: 44100 });
-  var out = buffer.getChannelData(0);
-  for (var i = 0; i < count; ++i) out[i] = (HEAPU8[samples + i] - 128) / 128;
+  buffer.copyToChannel(HEAPF32.subarray(levels >> 2, (levels >> 2) + count), 0);
   (Module['fmCueBuffers'] = Module['fmCueBuffers'] || [])[index] = buffer;
 });
 // clang-format on
 
-// Makes `budget_ms` of the next cues; finishes each into its WAVE file and buffer. Throws
-// RecipeError (a 'tempo fit' that cannot be met).
+// One short step of making the next cue. Throws RecipeError (a 'tempo fit' that cannot be met).
+void make_step() {
+  Making& m = making;
+  if (m.maker) {
+    if (m.maker->step(kSlice)) {
+      m.samples = m.maker->take().samples;
+      m.maker.reset();
+      m.levels.resize(m.samples.size());
+      m.converted = 0;
+    }
+  } else if (m.samples.empty()) {
+    m.maker.emplace(m.recipes[m.next]);
+  } else if (m.converted < m.samples.size()) {
+    // 8-bit samples with 128 as the zero line, as SDL converted them.
+    const size_t end = std::min(m.samples.size(), m.converted + 8 * kSlice);
+    for (; m.converted < end; ++m.converted) {
+      m.levels[m.converted] = float(int(m.samples[m.converted]) - 128) / 128.0f;
+    }
+  } else {
+    waves[m.next] = wave_file(m.samples);
+    give_page_buffer(int(m.next), m.levels.data(), int(m.levels.size()));
+    m.samples = {};
+    m.levels = {};
+    ++m.next;
+  }
+}
+
+// Makes cues for `budget_ms`: short steps until the time is up or every cue is made.
 void make_for(double budget_ms) {
   const double until = emscripten_get_now() + budget_ms;
   while (making.next < making.recipes.size()) {
-    if (!making.maker) {
-      making.maker.emplace(making.recipes[making.next]);
-    }
-    if (making.maker->step(kSlice)) {
-      const std::vector<uint8_t> samples = making.maker->take().samples;
-      waves[making.next] = wave_file(samples);
-      give_page_buffer(int(making.next), waves[making.next].data() + 44, int(samples.size()));
-      making.maker.reset();
-      ++making.next;
-    }
+    make_step();
     if (emscripten_get_now() >= until) {
       return;
     }
