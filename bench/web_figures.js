@@ -195,8 +195,10 @@ async function main() {
       await g.close();
     }
 
-    // Idle: nothing pressed (the sound still off), then after one press (the sound running).
+    // Idle: nothing pressed (the sound still off), then after one press (the sound running);
+    // once the page has made its cues, which is work, not idleness.
     const game = await browser.page();
+    await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
     await sleep(1000);
     const idleBefore = await busyPercent(game, 5000);
     const p = await game.at(200, 200);

@@ -25,10 +25,18 @@ EM_JS(void, open_page_audio, (), {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
   var a = Module['fmAudio'] = { ctx: new Ctx(), source: null, pressed: false, rest: 0 };
+  // After a second of silence the context rests until the next request.
+  a.restSoon = function () {
+    clearTimeout(a.rest);
+    a.rest = setTimeout(function () {
+      if (!a.source && a.ctx.state === 'running') a.ctx.suspend();
+    }, 1000);
+  };
   var kinds = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
   function first() {
     a.pressed = true;
     a.ctx.resume();
+    a.restSoon();  // a press that asks for no cue leaves the context resting a second later
     kinds.forEach(function (k) { window.removeEventListener(k, first, true); });
   }
   kinds.forEach(function (k) { window.addEventListener(k, first, true); });
@@ -49,14 +57,8 @@ EM_JS(void, start_page_cue, (int index, int timed), {
   }
   clearTimeout(a.rest);
   var buffer = Module['fmCueBuffers'] && Module['fmCueBuffers'][index];
-  // After a second of silence the context rests until the next request.
-  function rest() {
-    a.rest = setTimeout(function () {
-      if (!a.source && a.ctx.state === 'running') a.ctx.suspend();
-    }, 1000);
-  }
   if (!buffer) {
-    rest();
+    a.restSoon();
     return;
   }
   if (a.pressed && a.ctx.state === 'suspended') a.ctx.resume();
@@ -67,7 +69,7 @@ EM_JS(void, start_page_cue, (int index, int timed), {
     if (a.source === source) {
       a.source = null;
       source.disconnect();
-      rest();
+      a.restSoon();
     }
   };
   var at = a.ctx.currentTime;  // the node starts with the first quantum rendered after this
