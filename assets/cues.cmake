@@ -1,8 +1,9 @@
 # The sound cues: mkcues synthesises each assets/cues/<name>.cue into <build>/cues/<name>.wav,
 # and cue_data embeds the WAVE files in the program's read-only data, so that the game opens
 # no sound file. Symbols: fm_cue_<name> (the bytes) and fm_cue_<name>_size for each file.
-# The page instead fetches the same files after its first frame, one after another in one file,
-# fruit-machine.cues, in the order of FM_CUE_NAMES: the order of kCueFiles in sound/cue_table.h
+# The page instead makes its cues itself from the recipes (sound/synth/, as mkcues does) after its
+# first frame: it fetches them in one small file, fruit-machine.recipes, each recipe after a
+# "%cue <name>" line, in the order of FM_CUE_NAMES: the order of kCueFiles in sound/cue_table.h
 # (short cues first, the long payout jingles last).
 include(${PROJECT_SOURCE_DIR}/cmake/embed.cmake)
 
@@ -27,12 +28,18 @@ add_custom_command(
 
 fm_embed(cue_data fm_cue_ ${fm_cue_waves})
 
-# The page's cue file: the WAVE files back to back (each says its own length in its RIFF header).
-set(FM_CUE_PACK ${PROJECT_BINARY_DIR}/fruit-machine.cues)
-add_custom_command(
-  OUTPUT ${FM_CUE_PACK}
-  COMMAND ${CMAKE_COMMAND} -E cat ${fm_cue_waves} > ${FM_CUE_PACK}
-  DEPENDS ${fm_cue_waves}
-  COMMENT "Packing the cues for the page"
-  VERBATIM)
-add_custom_target(cue_pack DEPENDS ${FM_CUE_PACK})
+# The page's recipe file, written again whenever a recipe changes.
+set(FM_CUE_RECIPES ${PROJECT_BINARY_DIR}/fruit-machine.recipes)
+set(fm_recipe_text "")
+foreach(recipe ${fm_cue_recipes})
+  get_filename_component(name ${recipe} NAME_WE)
+  file(READ ${recipe} text)
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
+  string(APPEND fm_recipe_text "%cue ${name}\n${text}")
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fm_cue_recipes})
+file(WRITE ${FM_CUE_RECIPES}.tmp "${fm_recipe_text}")
+file(COPY_FILE ${FM_CUE_RECIPES}.tmp ${FM_CUE_RECIPES} ONLY_IF_DIFFERENT)
+file(REMOVE ${FM_CUE_RECIPES}.tmp)

@@ -1,8 +1,9 @@
 // Figures of the browser version in headless chromium (benchmarks, not tests): page weight
 // compressed, loading on chromium's "Slow 3G" profile (progress, first frame, all cues in; cold
 // cache, gzip served, median of 3), the first frame from a warm cache, idle main-thread load
-// before and after the sound starts, and the lamp run's tick lateness. Prints the table rows of
-// docs/FIGURES.md.
+// before and after the sound starts, the lamp run's tick lateness and its cues' latency from the
+// request to the first sample, and the same run while the page is still making its cues (how
+// long the making takes, its longest slice). Prints the table rows of docs/FIGURES.md.
 //
 //   bash bench/web_figures.sh        (sets the environment tests/web/browser.js reads)
 'use strict';
@@ -41,6 +42,68 @@ const LOAD_PROBES = `
     }
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-fm-cues'] });
 `;
+
+// A lamp run: two bets on slot 8, then start; every tick's lateness against its deadline, and
+// each cue's latency from its request to its first sample leaving for the speakers (the trace's
+// cue-start lines, from the audio context's output timestamp).
+async function lampRun(game) {
+  await game.move(360, 520);
+  const before = game.trace().length;
+  for (let i = 0; i < 3; ++i) {
+    await game.page.mouse.wheel({ deltaY: 100 });
+    await sleep(30);
+  }
+  await game.move(320, 570);
+  const startAt = game.trace().length;
+  await game.page.mouse.down();
+  await game.page.mouse.up();
+  let count = -1;
+  for (;;) {
+    await sleep(1000);
+    const n = game.trace().slice(startAt).filter((l) => l.startsWith('tick Timer1')).length;
+    if (n >= 47 && n === count) break;
+    count = n;
+  }
+  const late = game.trace().slice(startAt).filter((l) => l.startsWith('tick Timer1'))
+    .map((l) => l.split(' ')).map((w) => (Number(w[5]) - Number(w[3])) / 1000);
+  const cues = game.trace().slice(before).filter((l) => l.startsWith('cue-start '))
+    .map((l) => Number(/after (\d+) us/.exec(l)[1]) / 1000);
+  const requested = game.trace().slice(before).filter((l) => /^cue R_\d+$/.test(l)).length;
+  return { late, mean: late.reduce((a, b) => a + b, 0) / late.length, worst: Math.max(...late),
+           cues, requested };
+}
+
+// A lamp run started at once after the first frame, while the page makes its cues: the ticks'
+// lateness meanwhile, how long the making took from the recipes' arrival, and its longest slice
+// (each call of the program's fm_cues_make, timed in the page).
+async function lampRunWhileMaking(browser) {
+  const game = await browser.page({ waitFrame: false });
+  await game.peek(`(function wrap() {
+    if (!window.Module || !Module._fm_cues_make) { setTimeout(wrap, 1); return; }
+    // (emscripten's export replaces itself on its first call: the timing stays in front of it.)
+    let make = Module._fm_cues_make;
+    window.__slices = [];
+    const timed = (ms) => {
+      const t = performance.now();
+      if (window.__makingFrom === undefined) window.__makingFrom = t;
+      const left = make(ms);
+      window.__slices.push(performance.now() - t);
+      if (left === 0) window.__madeAt = performance.now();
+      return left;
+    };
+    Object.defineProperty(Module, '_fm_cues_make', { get: () => timed, set: (f) => { make = f; } });
+  })()`);
+  await game.until('the first frame', 'window.__fm.firstFrame !== null', 60000);
+  const p = await game.at(200, 200);
+  await game.page.mouse.click(p.x, p.y, { button: 'right' });
+  const making = await game.peek("document.documentElement.dataset.fmCues !== 'in'");
+  const run = await lampRun(game);
+  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
+  const slices = await game.peek('window.__slices');
+  const took = await game.peek('window.__madeAt - window.__makingFrom');
+  await game.close();
+  return { ...run, making, took, slices: slices.length, longest: Math.max(...slices) };
+}
 
 async function load(browser, conditions) {
   const context = await browser.browser.createBrowserContext(); // its own, empty, cache
@@ -108,7 +171,7 @@ async function main() {
     gz += zlib.gzipSync(b, { level: 9 }).length;
   }
   let allGz = gz;
-  for (const f of ['fruit-machine.cues']) {
+  for (const f of ['fruit-machine.recipes']) {
     if (fs.existsSync(path.join(web, f))) {
       allGz += zlib.gzipSync(fs.readFileSync(path.join(web, f)), { level: 9 }).length;
     }
@@ -132,8 +195,10 @@ async function main() {
       await g.close();
     }
 
-    // Idle: nothing pressed (the sound still off), then after one press (the sound running).
+    // Idle: nothing pressed (the sound still off), then after one press (the sound running);
+    // once the page has made its cues, which is work, not idleness.
     const game = await browser.page();
+    await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
     await sleep(1000);
     const idleBefore = await busyPercent(game, 5000);
     const p = await game.at(200, 200);
@@ -141,28 +206,11 @@ async function main() {
     await sleep(2000);
     const idleAfter = await busyPercent(game, 5000);
 
-    // A lamp run: two bets on slot 8, then start; every tick's lateness against its deadline.
-    await game.move(360, 520);
-    for (let i = 0; i < 3; ++i) {
-      await game.page.mouse.wheel({ deltaY: 100 });
-      await sleep(30);
-    }
-    await game.move(320, 570);
-    const before = game.trace().length;
-    await game.page.mouse.down();
-    await game.page.mouse.up();
-    let count = -1;
-    for (;;) {
-      await sleep(1000);
-      const n = game.trace().slice(before).filter((l) => l.startsWith('tick Timer1')).length;
-      if (n >= 47 && n === count) break;
-      count = n;
-    }
-    const late = game.trace().slice(before).filter((l) => l.startsWith('tick Timer1'))
-      .map((l) => l.split(' ')).map((w) => (Number(w[5]) - Number(w[3])) / 1000);
-    const mean = late.reduce((a, b) => a + b, 0) / late.length;
-    const worst = Math.max(...late);
+    const run = await lampRun(game);
+    const { late, mean, worst } = run;
     await game.close();
+
+    const whileMaking = await lampRunWhileMaking(browser);
 
     const f = (x, d = 2) => x.toFixed(d);
     console.log('| figure | fruit-machine in headless chromium | goal |');
@@ -180,6 +228,10 @@ async function main() {
     console.log(`| idle main thread, 5 s, after the first press (sound started) | ${f(idleAfter)} % busy | under 1 % |`);
     console.log(`| lamp run tick lateness (${late.length} ticks) | mean ${f(mean, 3)} ms, worst ${f(worst, 3)} ms | mean < 2 ms, worst < 6 ms |`);
     console.log(`| lamp run length minus the sum of its gaps | ${f(late[late.length - 1], 3)} ms | within 3 ms |`);
+    console.log(`| cue latency, request to first sample at the output (${run.cues.length} of ${run.requested} cues) | first ${f(run.cues[0] || NaN, 1)} ms, median ${f(median(run.cues), 1)} ms, worst ${f(Math.max(...run.cues), 1)} ms | |`);
+    const m = whileMaking;
+    console.log(`| making the cues in the page, recipes in to the last cue | ${f(m.took / 1000, 2)} s in ${m.slices} slices, the longest ${f(m.longest, 1)} ms | slices of a few ms |`);
+    console.log(`| lamp run tick lateness while the cues are made (${m.making ? 'started while making' : 'making already over'}, ${m.late.length} ticks) | mean ${f(m.mean, 3)} ms, worst ${f(m.worst, 3)} ms | mean < 2 ms, worst < 6 ms |`);
   } finally {
     await browser.close();
   }

@@ -81,7 +81,7 @@ struct Game::Session {
       : started(start_time),
         window_holder(std::move(created)),
         window(*window_holder),
-        ports(window, sound, sound_held, seed),
+        ports(window, *sound, sound_held, seed),
         m(clock, ports),
         form(m, window),
         hands(form, [this] {
@@ -91,7 +91,8 @@ struct Game::Session {
   int64_t started;
   std::unique_ptr<screen::Window> window_holder;
   screen::Window& window;
-  sound::SdlSound sound;  // opened here, after the window
+  // Opened here, after the window: SDL's audio device, or the page's Web Audio.
+  std::unique_ptr<sound::CuePlayer> sound = sound::open_cue_player();
   LoopClock clock;
   GamePorts ports;
   machine::Machine m;
@@ -212,7 +213,7 @@ bool Game::start() {
   screen::trace("start-up: window created at %.1f ms", double(loop_now_us() - started) / 1000.0);
   auto s = std::make_unique<Session>(std::move(window), started, sound_held_,
                                      static_cast<uint32_t>(SDL_GetPerformanceCounter()));
-  s->sound.on_first_sample = [](const std::string& name, int64_t latency_us) {
+  s->sound->on_first_sample = [](const std::string& name, int64_t latency_us) {
     screen::trace("cue-start %s after %lld us", name.c_str(), static_cast<long long>(latency_us));
   };
   s->trace_phase("sound opened");
@@ -283,7 +284,7 @@ void Game::Session::handle(const SDL_Event& e) {
     }
   } else if (e.type == SDL_AUDIODEVICEREMOVED) {
     if (e.adevice.iscapture == 0) {
-      sound.device_removed(e.adevice.which);
+      sound->device_removed(e.adevice.which);
     }
   } else if (input::RawEvent raw; !player && to_raw_event(e, raw)) {
     // The rules see one moment for the whole event, the one a session records.

@@ -1,26 +1,26 @@
 # Writes the page's files that depend on the linked program, after each link of the browser
 # build (cmake/platforms/web.cmake):
 #
-#   cmake -DWEB_DIR=<build>/web -DPAGE_SOURCES=<source>/board/browser -DCUES=<cue file>
+#   cmake -DWEB_DIR=<build>/web -DPAGE_SOURCES=<source>/board/browser -DRECIPES=<recipe file>
 #         -DVERSION=<version> -P web_page.cmake
 #
-# into WEB_DIR: fruit-machine.cues (the cue file), loader.js with the byte count of each file it
+# into WEB_DIR: fruit-machine.recipes (the cues' recipes, which the page makes its cues from), loader.js with the byte count of each file it
 # fetches (its progress bar), manifest.webmanifest, and sw.js with the list of the game's files
 # and its cache named by the version and a digest of those files, so that every new build
 # replaces the offline copy of the one before; then sizes.md, the table of the files' sizes
 # raw and compressed that the release and the documentation quote.
 cmake_minimum_required(VERSION 3.25)
-foreach(v WEB_DIR PAGE_SOURCES CUES VERSION)
+foreach(v WEB_DIR PAGE_SOURCES RECIPES VERSION)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "web_page.cmake needs -D${v}=...")
   endif()
 endforeach()
 
-file(COPY_FILE ${CUES} ${WEB_DIR}/fruit-machine.cues ONLY_IF_DIFFERENT)
+file(COPY_FILE ${RECIPES} ${WEB_DIR}/fruit-machine.recipes ONLY_IF_DIFFERENT)
 file(COPY_FILE ${PAGE_SOURCES}/manifest.webmanifest ${WEB_DIR}/manifest.webmanifest
      ONLY_IF_DIFFERENT)
 
-foreach(kind js wasm data cues)
+foreach(kind js wasm data)
   file(SIZE ${WEB_DIR}/fruit-machine.${kind} bytes)
   string(TOUPPER ${kind} KIND)
   set(FM_${KIND}_BYTES ${bytes})
@@ -32,7 +32,7 @@ configure_file(${PAGE_SOURCES}/loader.js ${WEB_DIR}/loader.js @ONLY)
 # frame needs, then the rest.
 set(first_files index.html layout.js input.js loader.js fruit-machine.js fruit-machine.wasm
     fruit-machine.data)
-set(files ${first_files} fruit-machine.cues manifest.webmanifest icon-192.png icon-512.png)
+set(files ${first_files} fruit-machine.recipes manifest.webmanifest icon-192.png icon-512.png)
 set(digests "")
 set(quoted "")
 foreach(f ${files})

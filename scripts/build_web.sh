@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/web/ (index.html, loader.js, fruit-machine.js, .wasm,
-# .data, .cues, the manifest, its icons and sw.js; cmake/platforms/web.cmake says what each is):
+# .data, .recipes, the manifest, its icons and sw.js; cmake/platforms/web.cmake says what each is):
 # the asset builders natively (build/), the browser's libraries once (scripts/deps.sh web, cached),
 # then the game with Debian's emscripten. WEB_BUILD_DIR and BUILD_DIR override the two folders.
 set -euo pipefail

@@ -97,21 +97,30 @@ std::optional<Pcm8> parse_wave(std::span<const uint8_t> b, std::string& error) {
   return Pcm8{b.subspan(kHeader, static_cast<size_t>(data_size))};
 }
 
-std::span<const uint8_t> cue_samples(std::string_view name) {
+std::optional<size_t> cue_to_play(std::string_view name) {
   std::string error;
-  const std::optional<size_t> i = index_of(name);
-  std::span<const uint8_t> bytes = i ? cue_file(*i) : default_cue();
-  if (bytes.empty()) {
-    return {};  // not arrived yet (the page): silence, not the default beep
+  const size_t beep = kCueFiles.size() - 1;
+  const size_t which = index_of(name).value_or(beep);
+  if (cue_file(which).empty()) {
+    return std::nullopt;  // not there yet (the page): silence, not the default beep
   }
-  if (auto pcm = parse_wave(bytes, error)) {
-    return pcm->samples;
+  if (parse_wave(cue_file(which), error)) {
+    return which;
   }
   // Our own default cue is checked by the tests; should it ever be unreadable, stay silent.
-  if (auto pcm = parse_wave(default_cue(), error)) {
-    return pcm->samples;
+  if (parse_wave(default_cue(), error)) {
+    return beep;
   }
-  return {};
+  return std::nullopt;
+}
+
+std::span<const uint8_t> cue_samples(std::string_view name) {
+  std::string error;
+  const std::optional<size_t> which = cue_to_play(name);
+  if (!which) {
+    return {};
+  }
+  return parse_wave(cue_file(*which), error)->samples;
 }
 
 }  // namespace sound

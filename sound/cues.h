@@ -13,11 +13,11 @@ inline constexpr uint32_t kCueRate = 44100;
 inline constexpr uint8_t kCueSilence = 128;  // 8-bit unsigned PCM: 128 is the zero line
 
 // The WAVE file bytes of the cue "R_1" .. "R_21"; an empty span for any other name, and for a
-// cue that has not arrived yet (the page fetches its cues after the board shows).
+// cue that has not been made yet (the page makes its cues after the board shows).
 std::span<const uint8_t> find_cue(std::string_view name);
 
 // The WAVE file of our own short beep, played for a name that is not in the set (empty until it
-// has arrived).
+// has been made).
 std::span<const uint8_t> default_cue();
 
 struct Pcm8 {
@@ -30,8 +30,13 @@ struct Pcm8 {
 // says why in `error`.
 std::optional<Pcm8> parse_wave(std::span<const uint8_t> bytes, std::string& error);
 
+// Which of kCueFiles plays for a request by name: the cue's own, or the default beep when the
+// name is not in the set or its file is unreadable; none (silence) while that file is not there
+// yet (the page makes its cues after the board shows).
+std::optional<size_t> cue_to_play(std::string_view name);
+
 // The samples to play for a request by name: the cue's, or the default cue's when the name is
-// not in the set or its file is unreadable; none (silence) while the file has not arrived.
+// not in the set or its file is unreadable; none (silence) while the file is not there yet.
 std::span<const uint8_t> cue_samples(std::string_view name);
 
 }  // namespace sound

@@ -98,7 +98,6 @@ void SdlSound::play(std::string_view name) {
     }
   }
   wake_.notify_one();
-  wake_audio_output();
 }
 
 void SdlSound::fill(uint8_t* out, int len) {
@@ -108,11 +107,7 @@ void SdlSound::fill(uint8_t* out, int len) {
   const auto awake = [this] {
     return closing_ || voice_.sounding() || silent_samples_ < kSleepAfterSilentSamples;
   };
-  if (audio_thread_may_wait()) {
-    wake_.wait(lock, awake);
-  } else if (!awake()) {
-    rest_audio_output();
-  }
+  wake_.wait(lock, awake);
   const bool was_sounding = voice_.sounding();
   const size_t before = voice_.position();
   voice_.fill(std::span<uint8_t>(out, static_cast<size_t>(len)));

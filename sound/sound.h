@@ -1,9 +1,11 @@
-// Sound cues requested by name, and the SDL audio device that plays them.
+// Sound cues requested by name, the target's player of them, and the SDL audio device that plays
+// them on the desktop.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +21,23 @@ class CueSink {
   virtual void play(std::string_view name) = 0;
 };
 
+// What the program opens once its window is up: a sink that plays cues one at a time, with a
+// word for the trace when a cue starts sounding.
+class CuePlayer : public CueSink {
+ public:
+  // Called when a requested cue's first samples go out, with its name and the microseconds from
+  // its request: for the trace. (On the desktop, on the audio thread.)
+  std::function<void(const std::string& name, int64_t latency_us)> on_first_sample;
+
+  // SDL's word that output device `which` has stopped (unplugged, or its writes fail); a player
+  // that is not SDL's has no device to lose.
+  virtual void device_removed(uint32_t /*which*/) {}
+};
+
+// This target's player: SdlSound on the desktop (sound/desktop/sound.cpp), the page's own Web
+// Audio in the browser (sound/browser/sound.cpp).
+std::unique_ptr<CuePlayer> open_cue_player();
+
 // Plays the built-in cues on the default audio device, one at a time. Without a usable device
 // it says so once on stderr and every play does nothing; the game goes on silently.
 //
@@ -26,7 +45,7 @@ class CueSink {
 // its request, before the next request, 10 ms later at the fastest, can cut it off. After a
 // second of silence the audio thread sleeps until the next request, which wakes it at once: a
 // quiet game wakes nothing.
-class SdlSound : public CueSink {
+class SdlSound : public CuePlayer {
  public:
   SdlSound();
   ~SdlSound() override;
@@ -39,13 +58,8 @@ class SdlSound : public CueSink {
 
   bool has_device() const { return device_ != 0; }
 
-  // SDL's word that output device `which` has stopped (unplugged, or its writes fail): for ours,
-  // says once that sound stopped and closes it; the game goes on silently.
-  void device_removed(uint32_t which);
-
-  // Called on the audio thread when a requested cue's first samples go to the device, with its
-  // name and the microseconds from its request: for the trace.
-  std::function<void(const std::string& name, int64_t latency_us)> on_first_sample;
+  // For our device: says once that sound stopped and closes it; the game goes on silently.
+  void device_removed(uint32_t which) override;
 
   // Fills one buffer; the audio thread's work.
   void fill(uint8_t* out, int len);
@@ -67,12 +81,5 @@ class SdlSound : public CueSink {
   std::string fresh_name_;
   int64_t fresh_at_us_ = 0;
 };
-
-// Where the targets differ (sound/desktop/sound.cpp, sound/browser/sound.cpp). On the desktop
-// fill() runs on SDL's audio thread and sleeps there through silence. A page has one thread, which
-// must never wait: there fill() asks the output to rest instead, and each request wakes it.
-bool audio_thread_may_wait();
-void rest_audio_output();
-void wake_audio_output();
 
 }  // namespace sound

@@ -5,7 +5,8 @@
 #   bash tests/layers_test.sh SOURCE_DIR
 set -uo pipefail
 
-# folder: the layers its files may include (itself always).
+# folder: the layers its files may include (itself always): a layer, a folder of one (all its
+# files), or one file.
 declare -A may=(
   [machine]=""
   [archive]=""
@@ -15,7 +16,7 @@ declare -A may=(
   [input]="machine screen/frame_map.h"
   [session]="input machine archive"
   [board]="machine archive draw sound screen input session"
-  [tools]="archive draw machine"
+  [tools]="archive draw machine sound/synth"
   [tools/sim]="machine"
 )
 
@@ -33,7 +34,8 @@ scan() {
         [ "$layer" = "${folder%%/*}" ] && continue
         ok=0
         for allowed in ${may[$folder]}; do
-          if [ "$allowed" = "$layer" ] || [ "$allowed" = "$included" ]; then
+          if [ "$allowed" = "$layer" ] || [ "$allowed" = "$included" ] ||
+            [ "${included#"$allowed"/}" != "$included" ]; then
             ok=1
           fi
         done
@@ -42,8 +44,9 @@ scan() {
       done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
     done < <(find "$root/$folder" "${depth[@]}" \( -name '*.cpp' -o -name '*.h' \) | sort)
   done
-  # No SDL below the screen: the rules, the archive, the drawing and the hands run without it.
-  for folder in machine archive draw input session tools; do
+  # No SDL below the screen: the rules, the archive, the drawing, the cue synthesiser and the
+  # hands run without it.
+  for folder in machine archive draw sound/synth input session tools; do
     [ -d "$root/$folder" ] || continue
     grep -rlE '^#include <SDL' "$root/$folder" --include='*.cpp' --include='*.h' |
       sed "s|^$root/||; s|\$| includes SDL|"
@@ -60,13 +63,16 @@ scan() {
 # The check must see each kind of fault, or it has gone blind.
 planted=$(mktemp -d)
 trap 'rm -rf "$planted"' EXIT
-mkdir -p "$planted/machine" "$planted/input" "$planted/draw"
+mkdir -p "$planted/machine" "$planted/input" "$planted/draw" "$planted/tools" "$planted/sound/synth"
 printf '#include "board/loop.h"\n' >"$planted/machine/up.h"
 printf '#include <SDL.h>\n' >"$planted/input/sdl.cpp"
 printf '#if defined(_WIN32)\n#endif\n' >"$planted/draw/ask.cpp"
+# A tool may take the synthesiser from sound/, not the rest of that layer (its SDL player).
+printf '#include "sound/synth/cue_synth.h"\n#include "sound/sound.h"\n' >"$planted/tools/player.cpp"
+printf '#include <SDL_audio.h>\n' >"$planted/sound/synth/sdl.cpp"
 found=$(scan "$planted" | wc -l)
-if [ "$found" != 3 ]; then
-  echo "FAIL: the check found $found of the 3 faults planted in a tree:"
+if [ "$found" != 5 ]; then
+  echo "FAIL: the check found $found of the 5 faults planted in a tree:"
   scan "$planted"
   exit 1
 fi

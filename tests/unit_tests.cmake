@@ -21,8 +21,10 @@ fm_test(canvas_test fm_draw)
 fm_test(render_test fm_draw)
 add_dependencies(render_test board_archive)  # it checks the board's own artwork too
 fm_test(text_wrap_test fm_draw)
-# The cues
+# The cues, and the synthesiser that makes them (mkcues, the page)
 fm_test(cues_test fm_sound)
+fm_test(cue_synth_test fm_cue_synth)
+add_dependencies(cue_synth_test cue_data)  # it compares with the build's WAVE files
 # Window pixels and board pixels
 fm_test(frame_map_test fm_screen)
 fm_test(changed_rows_test fm_screen)  # the rows a frame changed, for the page

@@ -1,14 +1,14 @@
 // The page's loader: fetches the program, the archive and the script of fruit-machine @FM_VERSION@
 // itself with a progress bar that moves with the bytes, names a failed file with its status,
-// starts the game, then fetches the cues after the first frame and hands each to the program as
-// it completes; once every file is in, the service worker keeps the game for offline play.
+// starts the game, then fetches the cues' recipes after the first frame and has the program make
+// the cues from them between frames, each playable as soon as it is made; once every cue is
+// made, the service worker keeps the game for offline play.
 // The byte counts below are written in by the build (cmake/web_page.cmake).
 'use strict';
 (function () {
   var FILES = { js: 'fruit-machine.js', wasm: 'fruit-machine.wasm', data: 'fruit-machine.data',
-                cues: 'fruit-machine.cues' };
-  var SIZE = { js: @FM_JS_BYTES@, wasm: @FM_WASM_BYTES@, data: @FM_DATA_BYTES@,
-               cues: @FM_CUES_BYTES@ };
+                recipes: 'fruit-machine.recipes' };
+  var SIZE = { js: @FM_JS_BYTES@, wasm: @FM_WASM_BYTES@, data: @FM_DATA_BYTES@ };
   var Module = window.Module;
   var root = document.documentElement;
   var bar = document.getElementById('fm-bar');
@@ -139,58 +139,59 @@
     setTimeout(start, 1000);
   }
 
-  // The cue file is the WAVE files back to back, in the program's table order; each is handed
-  // over as soon as its last byte is in, so the short cues sound long before the jingles arrive.
+  // The recipes are one small file; the program makes the cues from them in the file's order
+  // (the short cues first), a few milliseconds at a time with a pause between, so that the
+  // board's ticks and frames go on while it works. Each cue plays as soon as it is made.
+  var kMakeMs = 4;
   function fetchCues() {
     cuesState('loading');
     sounds.textContent = 'sounds loading';
     sounds.style.display = 'block';
-    var pending = new Uint8Array(0);
-    var index = 0;
-    function take(chunk) {
-      var joined = new Uint8Array(pending.length + chunk.length);
-      joined.set(pending);
-      joined.set(chunk, pending.length);
-      pending = joined;
-      while (pending.length >= 8) {
-        var size = 8 + (pending[4] | pending[5] << 8 | pending[6] << 16) + pending[7] * 16777216;
-        if (pending.length < size) break;
-        var room = Module._fm_cue_space(index, size);
-        if (!room) throw new Error(FILES.cues + ': more cue files than the program knows');
-        Module.HEAPU8.set(pending.subarray(0, size), room);
-        Module._fm_cue_arrived(index);
-        index += 1;
-        pending = pending.slice(size);
-      }
-    }
-    var seen = 0;
-    fetch(FILES.cues).then(function (response) {
-      if (!response.ok) throw new Error(FILES.cues + ': ' + statusOf(response));
-      var reader = response.body.getReader();
-      function next() {
-        return reader.read().then(function (r) {
-          if (r.done) return;
-          seen += r.value.length;
-          sounds.textContent = 'sounds loading ' + Math.floor(100 * Math.min(seen, SIZE.cues) /
-                                                            SIZE.cues) + ' %';
-          take(r.value);
-          return next();
-        });
-      }
-      return next();
+    fetch(FILES.recipes).then(function (response) {
+      if (!response.ok) throw new Error(FILES.recipes + ': ' + statusOf(response));
+      return response.arrayBuffer();
     }, function (e) {
-      throw new Error(FILES.cues + ': ' + (e && e.message ? e.message : 'the network failed'));
+      throw new Error(FILES.recipes + ': ' + (e && e.message ? e.message : 'the network failed'));
+    }).then(function (bytes) {
+      var room = Module._fm_recipes_space(bytes.byteLength);
+      if (!room) throw new Error(FILES.recipes + ': the program took no recipes');
+      Module.HEAPU8.set(new Uint8Array(bytes), room);
+      var total = Module._fm_recipes_arrived();
+      if (!total) throw new Error(programError());
+      return new Promise(function (done, failing) {
+        function make() {
+          var left = Module._fm_cues_make(kMakeMs);
+          if (left < 0) {
+            failing(new Error(programError()));
+            return;
+          }
+          sounds.textContent = 'sounds loading ' + Math.floor(100 * (total - left) / total) + ' %';
+          if (left > 0) {
+            setTimeout(make, 0);
+          } else {
+            done();
+          }
+        }
+        make();
+      });
     }).then(function () {
-      if (pending.length !== 0) throw new Error(FILES.cues + ': ends inside cue file ' + index);
       cuesState('in');
       sounds.style.display = 'none';
       keepForOffline();
     }).catch(function (e) {
-      // The game goes on without the cues that did not arrive.
+      // The game goes on without the cues that were not made.
       cuesState('failed');
       sounds.textContent = 'no sounds: ' + e.message;
       console.error('fruit-machine: sounds: ' + e.message);
     });
+  }
+
+  // Why the program refused the recipes or could not make a cue (its own words, in UTF-8).
+  function programError() {
+    var at = Module._fm_cues_error();
+    var end = at;
+    while (Module.HEAPU8[end] !== 0) end += 1;
+    return new TextDecoder().decode(Module.HEAPU8.subarray(at, end));
   }
 
   // With every file in the browser's cache, the service worker stores the game for offline play

@@ -95,7 +95,7 @@ int SDLCALL on_event(void*, SDL_Event* e) {
     return 1;
   }
   // The browser lets the sound start with the first press of a button, a key or a finger on
-  // the page (SDL's audio resumes on it); from that press on, cues are played.
+  // the page (the page's audio context resumes on it); from that press on, cues are played.
   input::RawEvent raw;
   if (to_raw_event(*e, raw) &&
       (raw.kind == input::EventKind::key_down || raw.kind == input::EventKind::touch_down ||

@@ -5,9 +5,9 @@
 #     -DFM_NATIVE_TOOLS=build/fm-native-tools.cmake
 #
 # Out comes <build>/web/: index.html with its loader.js, fruit-machine.js, .wasm, .data (the
-# artwork archive, preloaded as res.asdb in the working folder), .cues (the cues, fetched after
-# the first frame), the manifest with its two icons and the service worker sw.js: a folder of
-# static files any web server can host. <build>/web-sizes.md is the table of their sizes.
+# artwork archive, preloaded as res.asdb in the working folder), .recipes (the cues' recipes,
+# fetched after the first frame; the page makes its cues from them), the manifest with its two
+# icons and the service worker sw.js: a folder of static files any web server can host. <build>/web-sizes.md is the table of their sizes.
 # The unit tests that apply run under node through ctest.
 
 set(FM_PLATFORM posix)
@@ -63,12 +63,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_NODE} --no-experimental-fetch)
 function(fm_platform_module name)
 endfunction()
 
-# The page. SDL's audio needs two library functions that emcc leaves out by default; a response
-# file keeps their "$" away from the shells between here and emcc. The cues are not linked in:
-# the page fetches them after its first frame (fruit-machine.cues, sound/browser/cue_table.cpp).
+# The page. The cues are not linked in: the page fetches their recipes after its first frame and
+# makes them itself (fruit-machine.recipes, sound/browser/cue_table.cpp); it plays them with the
+# browser's Web Audio, so SDL's audio is never started there (sound/browser/sound.cpp).
 set(FM_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 function(fm_platform_program target)
-  file(WRITE ${PROJECT_BINARY_DIR}/web_library_funcs.txt "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
     SUFFIX .js
@@ -78,7 +77,6 @@ function(fm_platform_program target)
   target_link_options(${target} PRIVATE
     -Oz
     -sENVIRONMENT=web
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_funcs.txt
     "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
   set(FM_VERSION ${PROJECT_VERSION})
   configure_file(${PROJECT_SOURCE_DIR}/board/browser/index.html ${FM_WEB_DIR}/index.html @ONLY)
@@ -89,7 +87,7 @@ function(fm_platform_program target)
 
   # The installable page: the icon at the two sizes its manifest names, rendered like the
   # desktop's; then, after each link, the files that depend on the program (cmake/web_page.cmake:
-  # the cue file, the loader with the byte counts, the service worker with the version, the
+  # the recipe file, the loader with the byte counts, the service worker with the version, the
   # manifest, and the size table web-sizes.md).
   set(page ${PROJECT_SOURCE_DIR}/board/browser)
   set(icons)
@@ -102,18 +100,17 @@ function(fm_platform_program target)
       VERBATIM)
     list(APPEND icons ${FM_WEB_DIR}/icon-${size}.png)
   endforeach()
-  set(cues ${PROJECT_BINARY_DIR}/fruit-machine.cues)  # assets/cues.cmake's cue_pack
+  set(recipes ${PROJECT_BINARY_DIR}/fruit-machine.recipes)  # written by assets/cues.cmake
   add_custom_command(
-    OUTPUT ${FM_WEB_DIR}/loader.js ${FM_WEB_DIR}/sw.js ${FM_WEB_DIR}/fruit-machine.cues
+    OUTPUT ${FM_WEB_DIR}/loader.js ${FM_WEB_DIR}/sw.js ${FM_WEB_DIR}/fruit-machine.recipes
            ${FM_WEB_DIR}/manifest.webmanifest ${PROJECT_BINARY_DIR}/web-sizes.md
-    COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${FM_WEB_DIR} -DPAGE_SOURCES=${page} -DCUES=${cues}
+    COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${FM_WEB_DIR} -DPAGE_SOURCES=${page} -DRECIPES=${recipes}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-    DEPENDS ${target} ${cues} ${icons} ${FM_WEB_DIR}/index.html ${page}/loader.js ${page}/sw.js
+    DEPENDS ${target} ${recipes} ${icons} ${FM_WEB_DIR}/index.html ${page}/loader.js ${page}/sw.js
             ${page}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
     COMMENT "Writing the page's loader, service worker and size table"
     VERBATIM)
   add_custom_target(web_page ALL DEPENDS ${FM_WEB_DIR}/sw.js ${icons})
-  add_dependencies(web_page cue_pack)
 endfunction()
 
 # Unit tests under node: the modules that do not need a window, with the real file system.
@@ -145,12 +142,11 @@ macro(fm_platform_tests)
            COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/loading.test.js)
   set_tests_properties(browser_loading_test PROPERTIES TIMEOUT 600 ENVIRONMENT
     "FM_WEB_DIR=${FM_WEB_DIR};FM_CUE_DIR=${PROJECT_BINARY_DIR}/cues")
-  # The cue tests check the cues as the page gets them: its cue file, arrived before the first
-  # test; the arrival itself has a test of its own.
-  target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/sound/browser/cues_arrived.cpp)
-  add_dependencies(cues_test cue_pack)
+  # The cue tests check the cues as the page plays them: made from its recipe file before the
+  # first test, and compared byte for byte with the native mkcues' files; the making itself has
+  # a test of its own.
+  target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/sound/browser/cues_made.cpp)
   fm_test(cue_arrival_test fm_sound)
-  add_dependencies(cue_arrival_test cue_pack)
 endmacro()
 
 # The web folder and its zip are packed by scripts/release/web.sh.

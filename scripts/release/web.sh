@@ -39,6 +39,15 @@ named=$( { grep -oE '(src|href)="[^":#][^":]*"' "$out/index.html" | sed -E 's/^[
 for f in $named; do
   [ -f "$out/$f" ] || { echo "release: $name lacks $f, which the page loads" >&2; exit 1; }
 done
+# And nothing else but the worker the loader registers and the size table: a file an older build
+# left in the web folder (such as fruit-machine.cues, the made cues the page fetched before it
+# made them itself) is no part of this release.
+for f in "$out"/*; do
+  [ -f "$f" ] || continue
+  case ${f##*/} in sw.js | SIZES.md) continue ;; esac
+  grep -qxF "${f##*/}" <<<"$named" ||
+    { echo "release: $name holds ${f##*/}, which the page never loads (left by an older build?)" >&2; exit 1; }
+done
 release_zip "$PWD/dist" "$name" "$out.zip"
 # As the zip holds them: any mode with an x in it is a fault of this script.
 if zipinfo "$out.zip" | grep -E '^-[rwx-]*x' >&2; then

@@ -1,45 +1,137 @@
-// The browser's audio: SDL fills the page's audio from its one thread, which must never wait.
-// After a second of silence the audio context is suspended, so a quiet page runs no audio
-// callbacks; the next request resumes it (after the first press, which the browser requires).
+// The page's player: the browser's own Web Audio, not SDL's (whose ScriptProcessorNode mixes on
+// the page's one thread and is deprecated). Each made cue is an AudioBuffer
+// (sound/browser/cue_table.cpp); a request starts it in an AudioBufferSourceNode and stops the
+// one sounding. The audio context starts on the player's first press, as browsers require;
+// after a second of silence it is suspended, so a quiet page runs no audio, and the next request
+// resumes it.
 #include "sound/sound.h"
 
 #include <emscripten.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "sound/cue_table.h"
+#include "sound/cues.h"
+
 namespace sound {
 namespace {
 
-bool resting = false;
-
 // clang-format off
-EM_JS(void, set_audio_context_running, (int running), {
-  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
-  if (!ctx) return;
-  if (running && ctx.state === 'suspended') {
-    ctx.resume();
-  } else if (!running && ctx.state === 'running') {
-    ctx.suspend();
+// The audio context, made at once (suspended, until the player's first press, which resumes it)
+// so that the first cue need not wait for one to be made.
+EM_JS(void, open_page_audio, (), {
+  var Ctx = window.AudioContext || window.webkitAudioContext;
+  if (!Ctx) return;
+  var a = Module['fmAudio'] = { ctx: new Ctx(), source: null, pressed: false, rest: 0 };
+  // After a second of silence the context rests until the next request.
+  a.restSoon = function () {
+    clearTimeout(a.rest);
+    a.rest = setTimeout(function () {
+      if (!a.source && a.ctx.state === 'running') a.ctx.suspend();
+    }, 1000);
+  };
+  var kinds = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
+  function first() {
+    a.pressed = true;
+    a.ctx.resume();
+    a.restSoon();  // a press that asks for no cue leaves the context resting a second later
+    kinds.forEach(function (k) { window.removeEventListener(k, first, true); });
   }
+  kinds.forEach(function (k) { window.addEventListener(k, first, true); });
+});
+
+// Stops the cue sounding and starts buffer `index` (none for -1, or one not made yet: silence).
+// With `timed`, calls fm_cue_sounded with the microseconds from this request to the moment the
+// cue's first sample leaves for the speakers, by the context's output timestamp.
+EM_JS(void, start_page_cue, (int index, int timed), {
+  var a = Module['fmAudio'];
+  if (!a) return;
+  var asked = performance.now();
+  if (a.source) {
+    a.source.onended = null;
+    a.source.stop();
+    a.source.disconnect();
+    a.source = null;
+  }
+  clearTimeout(a.rest);
+  var buffer = Module['fmCueBuffers'] && Module['fmCueBuffers'][index];
+  if (!buffer) {
+    a.restSoon();
+    return;
+  }
+  if (a.pressed && a.ctx.state === 'suspended') a.ctx.resume();
+  var source = a.ctx.createBufferSource();
+  source.buffer = buffer;
+  source.connect(a.ctx.destination);
+  source.onended = function () {
+    if (a.source === source) {
+      a.source = null;
+      source.disconnect();
+      a.restSoon();
+    }
+  };
+  var at = a.ctx.currentTime;  // the node starts with the first quantum rendered after this
+  source.start();
+  a.source = source;
+  if (!timed) return;
+  (function landed() {
+    if (a.source !== source) return;  // cut off before it sounded: nothing to say
+    var t = a.ctx.getOutputTimestamp ? a.ctx.getOutputTimestamp() : {};
+    if (a.ctx.state !== 'running' || !t.performanceTime || t.contextTime < at) {
+      setTimeout(landed, 5);
+      return;
+    }
+    var out = t.performanceTime - (t.contextTime - at) * 1000;
+    _fm_cue_sounded(Math.max(0, Math.round((out - asked) * 1000)));
+  })();
 });
 // clang-format on
 
+class PageSound : public CuePlayer {
+ public:
+  PageSound() {
+    open_page_audio();
+    open_player = this;
+  }
+  ~PageSound() override { open_player = nullptr; }
+  PageSound(const PageSound&) = delete;
+  PageSound& operator=(const PageSound&) = delete;
+
+  // Cuts off the cue sounding and starts `name` (or the default beep for an unknown name); while
+  // that cue has not been made, silence.
+  void play(std::string_view name) override {
+    const std::optional<size_t> which = cue_to_play(name);
+    last_name_.assign(name);
+    start_page_cue(which ? int(*which) : -1, on_first_sample ? 1 : 0);
+  }
+
+  // The page's word that the cue last requested has started sounding.
+  void sounded(double latency_us) const {
+    if (on_first_sample) {
+      on_first_sample(last_name_, static_cast<int64_t>(std::llround(latency_us)));
+    }
+  }
+
+  // The one player the page's audio reports to.
+  static inline PageSound* open_player = nullptr;
+
+ private:
+  std::string last_name_;
+};
+
 }  // namespace
 
-bool audio_thread_may_wait() {
-  return false;
-}
-
-void rest_audio_output() {
-  if (!resting) {
-    resting = true;
-    set_audio_context_running(0);
-  }
-}
-
-void wake_audio_output() {
-  if (resting) {
-    resting = false;
-    set_audio_context_running(1);
-  }
+std::unique_ptr<CuePlayer> open_cue_player() {
+  return std::make_unique<PageSound>();
 }
 
 }  // namespace sound
+
+// Called by start_page_cue once the cue last requested reaches the output.
+extern "C" EMSCRIPTEN_KEEPALIVE void fm_cue_sounded(double latency_us) {
+  if (sound::PageSound::open_player != nullptr) {
+    sound::PageSound::open_player->sounded(latency_us);
+  }
+}

@@ -1,12 +1,11 @@
-// The desktop's audio: fill() runs on SDL's own audio thread, which sleeps through silence.
+// The desktop's player: SDL's audio device, filled from SDL's own audio thread, which sleeps
+// through silence.
 #include "sound/sound.h"
 
 namespace sound {
 
-bool audio_thread_may_wait() {
-  return true;
+std::unique_ptr<CuePlayer> open_cue_player() {
+  return std::make_unique<SdlSound>();
 }
-void rest_audio_output() {}
-void wake_audio_output() {}
 
 }  // namespace sound

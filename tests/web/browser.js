@@ -38,27 +38,24 @@ const PAGE_PROBES = `
     if (window.__fm.firstFrame === null) window.__fm.firstFrame = performance.now();
     return put.apply(this, a);
   };
-  // Every audio context the page makes, and the loudest sample its script processors wrote.
+  // Every audio context the page makes, and the loudest sample of the cues it starts (each an
+  // AudioBufferSourceNode), with their number: what the player hears once the context runs.
+  window.__fm.started = 0;
   const Ctx = window.AudioContext;
   window.AudioContext = window.webkitAudioContext = class extends Ctx {
     constructor(...a) { super(...a); window.__fm.contexts.push(this); }
-    createScriptProcessor(...a) {
-      const node = super.createScriptProcessor(...a);
-      let handler = null;
-      Object.defineProperty(node, 'onaudioprocess', {
-        get: () => handler,
-        set: (h) => {
-          handler = h;
-          node.addEventListener('audioprocess', (e) => {
-            h.call(node, e);
-            const out = e.outputBuffer.getChannelData(0);
-            for (let i = 0; i < out.length; ++i) {
-              const v = Math.abs(out[i]);
-              if (v > window.__fm.peak) window.__fm.peak = v;
-            }
-          });
-        },
-      });
+    createBufferSource(...a) {
+      const node = super.createBufferSource(...a);
+      const start = node.start;
+      node.start = function (...s) {
+        window.__fm.started += 1;
+        const out = node.buffer ? node.buffer.getChannelData(0) : [];
+        for (let i = 0; i < out.length; ++i) {
+          const v = Math.abs(out[i]);
+          if (v > window.__fm.peak) window.__fm.peak = v;
+        }
+        return start.apply(node, s);
+      };
       return node;
     }
   };

@@ -1,7 +1,8 @@
 // Loading the page in headless chromium: the progress bar from the first paint, moving with the
-// bytes; the cues fetched after the first frame, a cue requested before they arrive silent and
-// every cue after sounding; each failed fetch named with its status; a console without warnings
-// or errors but SDL's one deprecation, also with a .wasm served as octet-stream; the manifest and service worker that make
+// bytes; the cues' recipes fetched after the first frame and the cues made from them in the page,
+// byte for byte the native build's, a cue requested before they are made silent and every cue
+// after sounding; each failed fetch and a damaged recipe file named; a console without warnings
+// or errors, also with a .wasm served as octet-stream; the manifest and service worker that make
 // the game installable; and a reload with the network off that plays the game with its sounds.
 'use strict';
 const test = require('node:test');
@@ -91,31 +92,36 @@ test('the bar shows from the first paint and moves with the bytes until the boar
   await context.close();
 });
 
+// The cues' names in the order of the page's recipe file, which is the program's table order.
+function cueNames() {
+  return [...web('fruit-machine.recipes').toString().matchAll(/^%cue (\S+)$/gm)].map((m) => m[1]);
+}
+
 test('the cues come after the board; a cue before them is silent, every cue after sounds', async () => {
   let release;
   const held = new Promise((r) => { release = r; });
-  const cueFile = web('fruit-machine.cues');
+  const recipes = web('fruit-machine.recipes');
   const requested = [];
   const game = await browser.page({
     intercept: (r) => {
       requested.push(path.basename(new URL(r.url()).pathname));
-      if (!r.url().endsWith('/fruit-machine.cues')) return false;
-      held.then(() => r.respond({ status: 200, contentType: 'application/octet-stream',
-                                  body: cueFile }));
+      if (!r.url().endsWith('/fruit-machine.recipes')) return false;
+      held.then(() => r.respond({ status: 200, contentType: 'text/plain', body: recipes }));
       return true;
     },
   });
-  await game.until('the cue file requested', "document.documentElement.dataset.fmCues === 'loading'");
-  for (let i = 0; i < 100 && !requested.includes('fruit-machine.cues'); ++i) await sleep(50);
+  await game.until('the recipe file requested', "document.documentElement.dataset.fmCues === 'loading'");
+  for (let i = 0; i < 100 && !requested.includes('fruit-machine.recipes'); ++i) await sleep(50);
   const order = requested.filter((n) => /^fruit-machine\./.test(n));
-  assert.equal(order[order.length - 1], 'fruit-machine.cues',
-               `the cue file is the last file fetched: ${order}`);
+  assert.equal(order[order.length - 1], 'fruit-machine.recipes',
+               `the recipe file is the last file fetched: ${order}`);
+  assert.ok(!requested.includes('fruit-machine.cues'), 'the page fetches no made cues');
   const timing = await game.peek(
-    "performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.cues'))" +
+    "performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.recipes'))" +
     '.map((e) => e.startTime)');
   const frame = await game.peek('window.__fm.firstFrame');
   if (timing.length > 0) {
-    assert.ok(timing[0] > frame, `the cue file was requested at ${timing[0]} ms, before the ` +
+    assert.ok(timing[0] > frame, `the recipe file was requested at ${timing[0]} ms, before the ` +
                                  `first frame at ${frame} ms`);
   }
   assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-sounds')).display"),
@@ -130,9 +136,32 @@ test('the cues come after the board; a cue before them is silent, every cue afte
   assert.equal(await game.peek('window.__fm.peak'), 0, 'a cue requested before the cues arrived sounded');
 
   release();
-  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 30000);
+  await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 60000);
   assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-sounds')).display"),
                'none', 'the corner is clear once the sounds are in');
+  // Every cue the page made is the native build's WAVE file, byte for byte, and its buffer on
+  // the page holds the same samples.
+  const names = cueNames();
+  assert.equal(names.length, 22, `the recipe file names the 21 cues and the beep: ${names}`);
+  for (let i = 0; i < names.length; ++i) {
+    const built = fs.readFileSync(path.join(env('FM_CUE_DIR'), `${names[i]}.wav`));
+    const made = await settle(game, `(() => {
+      const at = Module._fm_cue_wave(${i});
+      const bytes = Module.HEAPU8.slice(at, at + Module._fm_cue_wave_size(${i}));
+      return crypto.subtle.digest('SHA-256', bytes).then((d) => ({ size: bytes.length,
+        sha: [...new Uint8Array(d)].map((x) => x.toString(16).padStart(2, '0')).join('') }));
+    })()`);
+    assert.deepEqual(made, { size: built.length,
+      sha: crypto.createHash('sha256').update(built).digest('hex') },
+    `${names[i]}: the page's cue is not the native build's file byte for byte`);
+    const mismatch = await game.peek(`(() => {
+      const d = Module.fmCueBuffers[${i}].getChannelData(0);
+      const w = Module.HEAPU8.subarray(Module._fm_cue_wave(${i}) + 44);
+      for (let k = 0; k < d.length; ++k) if (d[k] !== (w[k] - 128) / 128) return k;
+      return d.length === ${built.readUInt32LE(40)} ? -1 : d.length;
+    })()`);
+    assert.equal(mismatch, -1, `${names[i]}: the page's AudioBuffer differs from its samples at ${mismatch}`);
+  }
   await sleep(300);
   assert.equal(await game.peek('window.__fm.peak'), 0, 'the early cue must not sound late');
   await game.page.mouse.wheel({ deltaY: 100 });
@@ -166,20 +195,35 @@ test('a failed fetch is named with its file and status', async () => {
     await game.close();
   }
 
-  // Without its cues the game plays on, silent, and the corner says why.
-  const game = await browser.page({
-    intercept: (r) => {
-      if (!r.url().endsWith('/fruit-machine.cues')) return false;
-      r.respond({ status: 404, contentType: 'text/plain', body: 'no' });
-      return true;
-    },
-  });
-  await game.until('the cues failed', "document.documentElement.dataset.fmCues === 'failed'");
-  assert.equal(await game.peek("document.getElementById('fm-sounds').textContent"),
-               'no sounds: fruit-machine.cues: 404 Not Found', 'the corner names the cue file');
-  assert.equal(await game.peek('document.documentElement.dataset.fmState'), 'playing',
-               'the game goes on without its cues');
-  await game.close();
+  // Without its cues the game plays on, silent, and the corner says why: a recipe file that did
+  // not come, or one damaged on its way (a recipe's line, or a recipe in the wrong place).
+  const recipes = web('fruit-machine.recipes').toString();
+  const damaged = [
+    { what: 'a recipe file not found', status: 404, body: 'no',
+      says: 'no sounds: fruit-machine.recipes: 404 Not Found' },
+    { what: 'a damaged line', status: 200, body: recipes.replace('peak 0.55', 'peak loud'),
+      says: "no sounds: fruit-machine.recipes: R_1.cue:5: 'loud' is not a number (peak)" },
+    { what: 'a recipe out of its place', status: 200, body: recipes.replace('%cue R_2\n', '%cue R_02\n'),
+      says: "no sounds: fruit-machine.recipes: recipe 2 is 'R_02', where the program has R_2" },
+  ];
+  for (const d of damaged) {
+    const game = await browser.page({
+      intercept: (r) => {
+        if (!r.url().endsWith('/fruit-machine.recipes')) return false;
+        r.respond({ status: d.status, contentType: 'text/plain', body: d.body });
+        return true;
+      },
+    });
+    await game.until(`the cues failed (${d.what})`, "document.documentElement.dataset.fmCues === 'failed'");
+    assert.equal(await game.peek("document.getElementById('fm-sounds').textContent"), d.says,
+                 `${d.what}: the corner names the fault`);
+    assert.equal(await game.peek('document.documentElement.dataset.fmState'), 'playing',
+                 `${d.what}: the game goes on without its cues`);
+    await wakeSoundAndBet(game, 1);
+    await sleep(300);
+    assert.equal(await game.peek('window.__fm.peak'), 0, `${d.what}: a cue sounded`);
+    await game.close();
+  }
 });
 
 test('a normal load and a .wasm served as octet-stream leave the console clean', async () => {
@@ -207,13 +251,16 @@ test('a normal load and a .wasm served as octet-stream leave the console clean',
       page.on('request', (r) => { if (!c.intercept(r)) r.continue(); });
     }
     await page.goto(browser.server.url, { waitUntil: 'load' });
-    await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 30000 });
+    await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 60000 });
+    // A press starts the sound and a bet plays a cue: the page's own audio says nothing either
+    // (SDL's ScriptProcessorNode, which chromium warns about, is gone).
+    const box = await (await page.$('#canvas')).boundingBox();
+    const s = box.width / 400;
+    await page.mouse.click(box.x + 200 * s, box.y + 200 * s, { button: 'right' });
+    await page.mouse.move(box.x + 130 * s, box.y + 510 * s);
+    await page.mouse.wheel({ deltaY: 100 });
     await sleep(1000);
-    // SDL 2.26's audio is a ScriptProcessorNode, which chromium warns about (docs/DECISIONS.md);
-    // nothing else may be said.
-    const deprecated = /^(console warn|log warning): The ScriptProcessorNode is deprecated\./;
-    assert.deepEqual(entries.filter((e) => !deprecated.test(e)), [],
-                     `${c.what}: the console is not clean`);
+    assert.deepEqual(entries, [], `${c.what}: the console is not clean`);
     await context.close();
   }
 });

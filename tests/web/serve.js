@@ -14,7 +14,7 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', // compiled while it streams in only with this type
   '.data': 'application/octet-stream',
-  '.cues': 'application/octet-stream',
+  '.recipes': 'text/plain; charset=utf-8',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',

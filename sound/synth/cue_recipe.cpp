@@ -1,20 +1,39 @@
-// The sound-cue recipe parser: a "<name>.cue" file, checked line by line, to a Recipe.
-#include "cue_recipe.h"
+// The sound-cue recipe parser: the text of a "<name>.cue" file, checked line by line, to a Recipe.
+#include "sound/synth/cue_recipe.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 
-namespace cues {
+namespace sound {
 namespace {
 
 constexpr long kMaxSamples = 60L * 60 * kRate;  // an hour is far beyond any cue
 constexpr size_t kMaxTokens = 1000000;          // notes in one line after its repeats are expanded
+
+// A plain decimal number, "-0.5", "2", "1e-3", correctly rounded; none for anything else (a
+// sign '+', hex, "inf", trailing text). strtod, not from_chars, because the page's C++ library
+// has no from_chars for doubles; both C libraries round strtod correctly, and nothing here sets a
+// locale, so the decimal point is '.' and the bytes are the same on every target.
+std::optional<double> decimal(std::string_view text) {
+  if (text.empty() || text[0] == '+' ||
+      text.find_first_not_of("0123456789.-+eE") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 class LineReader {
  public:
@@ -23,12 +42,11 @@ class LineReader {
   [[noreturn]] void fail(const std::string& why) const { throw RecipeError(where_ + ": " + why); }
 
   double number(std::string_view text, std::string_view what) const {
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    const std::optional<double> value = decimal(text);
+    if (!value || !std::isfinite(*value)) {
       fail("'" + std::string(text) + "' is not a number (" + std::string(what) + ")");
     }
-    return value;
+    return *value;
   }
 
   double number_in(std::string_view text, std::string_view what, double lo, double hi) const {
@@ -368,19 +386,16 @@ void apply_line(const LineReader& at, const Words& words, Reading& in) {
 
 }  // namespace
 
-Recipe read_recipe(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  if (!in) {
-    throw RecipeError(path.string() + ": cannot open the recipe");
-  }
+Recipe parse_recipe(std::string_view text, const std::string& name, const std::string& where) {
+  std::istringstream in{std::string(text)};
   Reading reading;
   Recipe& r = reading.recipe;
-  r.name = path.stem().string();
+  r.name = name;
   std::string line;
   int next_number = 1;
   while (std::getline(in, line)) {
     const int number = next_number++;
-    LineReader at(path.string(), number);
+    LineReader at(where, number);
     // A line that ends in a backslash goes on in the next one.
     for (;;) {
       line.erase(comment_start(line));
@@ -402,18 +417,61 @@ Recipe read_recipe(const std::filesystem::path& path) {
     }
   }
   if (r.samples == 0) {
-    throw RecipeError(path.string() + ": no 'samples' line");
+    throw RecipeError(where + ": no 'samples' line");
   }
   if (!reading.have_tempo) {
-    throw RecipeError(path.string() + ": no 'tempo' line");
+    throw RecipeError(where + ": no 'tempo' line");
   }
   if (r.voices.empty()) {
-    throw RecipeError(path.string() + ": no voices");
+    throw RecipeError(where + ": no voices");
   }
   if (r.fade_in + r.fade_out > static_cast<double>(r.samples) / kRate) {
-    throw RecipeError(path.string() + ": fade_in and fade_out are longer than the cue");
+    throw RecipeError(where + ": fade_in and fade_out are longer than the cue");
   }
   return r;
 }
 
-}  // namespace cues
+// The line before each recipe in a file of several (assets/cues.cmake writes the page's).
+constexpr std::string_view kMarker = "%cue ";
+
+std::vector<Recipe> parse_recipe_file(std::string_view text, std::string_view file_name,
+                                      std::span<const std::string_view> names) {
+  const std::string file(file_name);
+  std::vector<Recipe> recipes;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text.substr(at, kMarker.size()) != kMarker) {
+      throw RecipeError(file + ": no \"" + std::string(kMarker) + "NAME\" line before recipe " +
+                        std::to_string(recipes.size() + 1));
+    }
+    const size_t eol = std::min(text.find('\n', at), text.size());
+    std::string name(text.substr(at + kMarker.size(), eol - at - kMarker.size()));
+    if (!name.empty() && name.back() == '\r') {
+      name.pop_back();
+    }
+    const size_t body = std::min(eol + 1, text.size());
+    // The recipe runs to the newline before the next marker line, or to the end.
+    const size_t next = text.find("\n" + std::string(kMarker), eol);
+    const size_t end = next == std::string_view::npos ? text.size() : next + 1;
+    const size_t index = recipes.size();
+    if (index >= names.size()) {
+      throw RecipeError(file + ": more recipes than the program's " + std::to_string(names.size()) +
+                        " cues (" + name + ")");
+    }
+    if (name != names[index]) {
+      throw RecipeError(file + ": recipe " + std::to_string(index + 1) + " is '" + name +
+                        "', where the program has " + std::string(names[index]));
+    }
+    // Named like the source, so that a line number is the line of assets/cues/<name>.cue.
+    recipes.push_back(
+        parse_recipe(text.substr(body, end - body), name, file + ": " + name + ".cue"));
+    at = end;
+  }
+  if (recipes.size() != names.size()) {
+    throw RecipeError(file + ": " + std::to_string(recipes.size()) +
+                      " recipes, not the program's " + std::to_string(names.size()));
+  }
+  return recipes;
+}
+
+}  // namespace sound

@@ -1,4 +1,6 @@
-// The sound-cue recipes: their data types and the parser that reads a "<name>.cue" file.
+// The sound-cue recipes: their data types and the parser that reads the text of a "<name>.cue"
+// file. One source for mkcues, which writes the desktop's WAVE files, and the page, which makes
+// its cues itself.
 //
 // Recipe format (one directive a line; a word that begins with '#' starts a comment that runs to
 // the end of the line):
@@ -29,12 +31,13 @@
 // the same recipes always give the same bytes.
 #pragma once
 
-#include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace cues {
+namespace sound {
 
 inline constexpr int kRate = 44100;
 inline constexpr double kMinFade = 0.002;
@@ -81,7 +84,14 @@ struct Recipe {
   std::vector<Voice> voices;
 };
 
-// Reads and checks one recipe; the cue's name is the file's stem. Throws RecipeError.
-Recipe read_recipe(const std::filesystem::path& path);
+// Reads and checks the recipe `text` of the cue `name`; `where` names it in an error (the file's
+// path, or the page's recipe file and the cue). Throws RecipeError.
+Recipe parse_recipe(std::string_view text, const std::string& name, const std::string& where);
 
-}  // namespace cues
+// Reads the recipes of a file of several, `file_name` (the page's fruit-machine.recipes): each
+// after a line "%cue NAME", exactly the cues `names` in that order. Throws RecipeError naming the
+// file, and the cue and the line of its own recipe where the fault is in one.
+std::vector<Recipe> parse_recipe_file(std::string_view text, std::string_view file_name,
+                                      std::span<const std::string_view> names);
+
+}  // namespace sound
