@@ -140,6 +140,9 @@ macro(fm_platform_tests)
            COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/loading.test.js)
   set_tests_properties(browser_loading_test PROPERTIES TIMEOUT 600 ENVIRONMENT
     "FM_WEB_DIR=${FM_WEB_DIR};FM_CUE_DIR=${PROJECT_BINARY_DIR}/cues")
+  # The host: tests/web/serve.js's choice of encoding for a table of Accept-Encoding headers
+  # (no browser).
+  add_test(NAME web_serve_test COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/serve.test.js)
   # The cue tests check the cues as the page gets them: its cue file, arrived before the first
   # test; the arrival itself has a test of its own.
   target_sources(cues_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/sound/browser/cues_arrived.cpp)
