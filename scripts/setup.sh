@@ -40,7 +40,9 @@ base[package]="play"
 # with tclsh; the zip; the tests run under Wine with the Linux tests' display and tools.
 list[windows]="g++-mingw-w64-x86-64-posix wine wine64 tcl zip libgtest-dev dpkg-dev"
 base[windows]="test"
-list[web]="emscripten nodejs ninja-build chromium firefox-esr tcl zip libgtest-dev dpkg-dev"
+# The browser's: emscripten, the tests' browsers, tclsh for SQLite's amalgamation, and gzip's
+# neighbour brotli for the page's precompressed files.
+list[web]="emscripten nodejs ninja-build chromium firefox-esr tcl zip libgtest-dev dpkg-dev brotli"
 base[web]="play"
 # hyperfine and GNU time for the figures, Google Benchmark, debootstrap for the fresh-system
 # figures (bench/fresh_setup.sh).

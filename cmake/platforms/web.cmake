@@ -7,7 +7,9 @@
 # Out comes <build>/web/: index.html with its loader.js, fruit-machine.js, .wasm, .data (the
 # artwork archive, preloaded as res.asdb in the working folder), .recipes (the cues' recipes,
 # fetched after the first frame; the page makes its cues from them), the manifest with its two
-# icons and the service worker sw.js: a folder of static files any web server can host. <build>/web-sizes.md is the table of their sizes.
+# icons and the service worker sw.js, each but the icons with its precompressed .br and .gz beside
+# it: a folder of static files any web server can host. <build>/web-sizes.md is the table of
+# their sizes.
 # The unit tests that apply run under node through ctest.
 
 set(FM_PLATFORM posix)
@@ -88,7 +90,7 @@ function(fm_platform_program target)
   # The installable page: the icon at the two sizes its manifest names, rendered like the
   # desktop's; then, after each link, the files that depend on the program (cmake/web_page.cmake:
   # the recipe file, the loader with the byte counts, the service worker with the version, the
-  # manifest, and the size table web-sizes.md).
+  # manifest, every fetched file's precompressed .br and .gz, and the size table web-sizes.md).
   set(page ${PROJECT_SOURCE_DIR}/board/browser)
   set(icons)
   foreach(size 192 512)
@@ -106,7 +108,8 @@ function(fm_platform_program target)
            ${FM_WEB_DIR}/manifest.webmanifest ${PROJECT_BINARY_DIR}/web-sizes.md
     COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${FM_WEB_DIR} -DPAGE_SOURCES=${page} -DRECIPES=${recipes}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-    DEPENDS ${target} ${recipes} ${icons} ${FM_WEB_DIR}/index.html ${page}/loader.js ${page}/sw.js
+    DEPENDS ${target} ${recipes} ${icons} ${FM_WEB_DIR}/index.html ${FM_WEB_DIR}/layout.js
+            ${FM_WEB_DIR}/input.js ${page}/loader.js ${page}/sw.js
             ${page}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
     COMMENT "Writing the page's loader, service worker and size table"
     VERBATIM)
@@ -142,6 +145,12 @@ macro(fm_platform_tests)
            COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/loading.test.js)
   set_tests_properties(browser_loading_test PROPERTIES TIMEOUT 600 ENVIRONMENT
     "FM_WEB_DIR=${FM_WEB_DIR};FM_CUE_DIR=${PROJECT_BINARY_DIR}/cues")
+  # The host: tests/web/serve.js's choice of encoding for a table of Accept-Encoding headers
+  # (no browser); the build's precompressed .br and .gz files, each the file byte for byte.
+  add_test(NAME web_serve_test COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/serve.test.js)
+  add_test(NAME web_precompressed_test
+           COMMAND ${FM_NODE} --test ${PROJECT_SOURCE_DIR}/tests/web/precompressed.test.js)
+  set_tests_properties(web_precompressed_test PROPERTIES ENVIRONMENT "FM_WEB_DIR=${FM_WEB_DIR}")
   # The cue tests check the cues as the page plays them: made from its recipe file before the
   # first test, and compared byte for byte with the native mkcues' files; the making itself has
   # a test of its own.

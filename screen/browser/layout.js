@@ -48,6 +48,8 @@
   }
 
   layout();
+  // The board and caption show from here on, in their places (index.html hides them until now).
+  document.documentElement.setAttribute('data-fm-laid', '');
   window.addEventListener('resize', layout);
   // A change of device pixel ratio (zoom, another screen) fires no resize everywhere.
   (function watchRatio() {

@@ -18,7 +18,8 @@ mkdir -p dist
 out=$PWD/dist/$name
 rm -rf "$out" "$out.zip"
 mkdir -p "$out/licenses"
-# The build's web folder holds the page's files and nothing else.
+# The build's web folder holds the page's files and nothing else: each with its precompressed .br
+# and .gz beside it (but the PNG icons), for hosts that send those.
 cp "$dir"/web/* "$out/"
 cp "$dir"/web-sizes.md "$out/SIZES.md"
 cp "$prefix"/licenses/* "$out/licenses/"

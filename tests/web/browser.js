@@ -25,7 +25,15 @@ function env(name) {
 
 // Recorded in the page before any of its own scripts run, read without a user gesture.
 const PAGE_PROBES = `
-  window.__fm = { titles: [], captions: [], firstFrame: null, peak: 0, contexts: [] };
+  window.__fm = { titles: [], captions: [], firstFrame: null, peak: 0, contexts: [], shifts: [] };
+  // Every layout shift from the first paint on: what moved, and by how much of the window.
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      window.__fm.shifts.push({ value: e.value, at: e.startTime, moved: e.sources.map((s) =>
+        (s.node && (s.node.id || s.node.nodeName)) + ' ' + JSON.stringify(s.previousRect) + ' -> ' +
+        JSON.stringify(s.currentRect)) });
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
   new MutationObserver(() => {
     const t = document.title;
     if (window.__fm.titles[window.__fm.titles.length - 1] !== t) window.__fm.titles.push(t);

@@ -498,3 +498,47 @@ test('the accessibility tree names the page and the board, and a live region say
   assert.ok(text.length > 0, 'the live region\'s words reach the accessibility tree');
   await game.close();
 });
+
+// Nothing on the page moves once painted: the board and its caption are laid out before they
+// show, whether layout.js comes at once or late (held here for a second, so that the page paints
+// before it runs). The page's shifts add up to exactly 0 from the first paint until the game and
+// its cues are in; a shift of any size is a fault, not a slow machine.
+const STILL = [
+  { what: 'a 1280 x 800 desktop', viewport: { width: 1280, height: 800 }, dpr: 1 },
+  { what: 'a 360 x 640 phone', viewport: { width: 360, height: 640, isMobile: true, hasTouch: true }, dpr: 3 },
+];
+for (const w of STILL) {
+  for (const late of [false, true]) {
+    test(`nothing moves while the page loads: ${w.what}${late ? ', layout.js late' : ''}`, async () => {
+      let layoutFile = null;
+      const game = await browser.page({
+        dpr: w.dpr,
+        viewport: w.viewport,
+        intercept: late ? (r) => {
+          if (!r.url().endsWith('/layout.js')) return false;
+          layoutFile = layoutFile || fs.readFileSync(path.join(env('FM_WEB_DIR'), 'layout.js'));
+          setTimeout(() => r.respond({ status: 200, contentType: 'text/javascript', body: layoutFile }), 1000);
+          return true;
+        } : null,
+      });
+      await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 90000);
+      await sleep(500);
+      const shifts = await game.peek('window.__fm.shifts');
+      const total = shifts.reduce((sum, s) => sum + s.value, 0);
+      assert.equal(total, 0, `the page moved after its first paint: ${JSON.stringify(shifts, null, 1)}`);
+      const box = await game.canvasBox();
+      assert.ok(box.x > 0 || box.width >= w.viewport.width - 1, `the board is laid out, not left at ${box.x}`);
+      await game.close();
+    });
+  }
+}
+
+test('the page describes itself for search results and link previews', async () => {
+  const game = await browser.page();
+  const description = await game.peek(
+    "(document.querySelector('meta[name=description]') || { content: '' }).content");
+  assert.match(description, /fruit machine/i, `the description names the game: "${description}"`);
+  assert.ok(description.length >= 50 && description.length <= 160,
+            `a description of 50 to 160 characters, as search results show: ${description.length}`);
+  await game.close();
+});

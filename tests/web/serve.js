@@ -1,6 +1,7 @@
 // A static file server on 127.0.0.1 for the browser build: the tests start and stop it, and a
 // player can serve the page with it (node tests/web/serve.js build-web/web [port]). It answers as
-// a real host should: gzip for a browser that takes it, each file's type, and an ETag with
+// a real host should: the best encoding the browser takes (the build's precompressed .br or .gz
+// beside the file, else compressed here), each file's type, and an ETag per encoding with
 // "Cache-Control: no-cache", so a browser keeps the files and asks only whether they changed.
 'use strict';
 const http = require('node:http');
@@ -21,14 +22,62 @@ const TYPES = {
   '.md': 'text/plain; charset=utf-8',
 };
 
-// PNG is compressed already.
+// PNG is compressed already: sent as it is.
 const COMPRESSED = new Set(['.png']);
+
+// The encodings this server sends, best first, with the suffix of the build's precompressed file
+// and how to compress on the spot when there is none.
+const ENCODINGS = [
+  { name: 'br', suffix: '.br', tag: '-br',
+    compress: (b) => zlib.brotliCompressSync(b, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }) },
+  { name: 'gzip', suffix: '.gz', tag: '-gz', compress: (b) => zlib.gzipSync(b, { level: 9 }) },
+];
+
+// The encoding to send for an Accept-Encoding header: the one of highest weight among br, gzip
+// and identity, ties going to the smaller (br, then gzip). "q=0" refuses one, "*" stands for
+// those not named. Identity, when not named, comes after anything the browser names; it is also
+// the answer when everything is refused: a plain file is better than none. A malformed entry (a
+// bad token or weight) counts as not there.
+function chooseEncoding(header) {
+  const weights = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [token, ...params] = part.split(';').map((s) => s.trim().toLowerCase());
+    if (!/^[a-z0-9!#$%&'*+.^_`|~-]+$/.test(token)) continue;
+    let q = 1;
+    for (const p of params) {
+      const m = /^q\s*=\s*(.*)$/.exec(p);
+      if (m) q = /^(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(m[1]) ? Number(m[1]) : NaN;
+    }
+    if (Number.isNaN(q)) continue;
+    if (!weights.has(token)) weights.set(token, q);
+  }
+  const weight = (name) => {
+    if (weights.has(name)) return weights.get(name);
+    if (weights.has('*')) return weights.get('*');
+    return name === 'identity' ? 0.0001 : 0; // below any weight a header can give
+  };
+  let best = null;
+  let bestQ = 0;
+  for (const name of [...ENCODINGS.map((e) => e.name), 'identity']) {
+    if (weight(name) > bestQ) {
+      best = name;
+      bestQ = weight(name);
+    }
+  }
+  return best || 'identity';
+}
+
+// Whether an If-None-Match header names this ETag (one tag, a list, or "*").
+function matchesTag(header, tag) {
+  if (!header) return false;
+  return header.split(',').map((t) => t.trim().replace(/^W\//, '')).some((t) => t === tag || t === '*');
+}
 
 // Serves the files of `root` (nothing outside it) on 127.0.0.1:`port` (0: any free port).
 // Resolves to { url, close() }.
 function serve(root, port = 0) {
   const base = fs.realpathSync(root);
-  const gzipped = new Map(); // file -> { tag, body }, compressed once per version of the file
+  const compressed = new Map(); // file and encoding -> { tag, body }, once per version of the file
   const server = http.createServer((req, res) => {
     let name;
     try {
@@ -43,38 +92,62 @@ function serve(root, port = 0) {
       res.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    fs.stat(file, (statErr, stat) => {
+      if (statErr || !stat.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      const ext = path.extname(file);
-      const headers = {
-        'Content-Type': TYPES[ext] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-        Vary: 'Accept-Encoding',
-      };
-      const gzip = !COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-      const digest = crypto.createHash('sha1').update(body).digest('hex');
-      headers.ETag = `"${digest.slice(0, 20)}${gzip ? '-gz' : ''}"`;
-      if (req.headers['if-none-match'] === headers.ETag) {
-        res.writeHead(304, headers).end();
-        return;
-      }
-      if (gzip) {
-        let cached = gzipped.get(file);
-        if (!cached || cached.tag !== digest) {
-          cached = { tag: digest, body: zlib.gzipSync(body, { level: 9 }) };
-          gzipped.set(file, cached);
+      fs.readFile(file, (err, body) => {
+        if (err) {
+          res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+          return;
         }
-        headers['Content-Encoding'] = 'gzip';
-        body = cached.body;
-      }
-      headers['Content-Length'] = body.length;
-      res.writeHead(200, headers);
-      res.end(req.method === 'HEAD' ? undefined : body);
+        const ext = path.extname(file);
+        const headers = {
+          'Content-Type': TYPES[ext] || 'application/octet-stream',
+          'Cache-Control': 'no-cache',
+          Vary: 'Accept-Encoding',
+        };
+        const chosen = COMPRESSED.has(ext) ? 'identity' : chooseEncoding(req.headers['accept-encoding']);
+        const encoding = ENCODINGS.find((e) => e.name === chosen);
+        const digest = crypto.createHash('sha1').update(body).digest('hex');
+        headers.ETag = `"${digest.slice(0, 20)}${encoding ? encoding.tag : ''}"`;
+        if (matchesTag(req.headers['if-none-match'], headers.ETag)) {
+          res.writeHead(304, headers).end();
+          return;
+        }
+        if (encoding) {
+          body = precompressed(file, stat, encoding) || compressedHere(file, digest, body, encoding);
+          headers['Content-Encoding'] = encoding.name;
+        }
+        headers['Content-Length'] = body.length;
+        res.writeHead(200, headers);
+        res.end(req.method === 'HEAD' ? undefined : body);
+      });
     });
   });
+
+  // The build's own compressed copy, when there is one no older than the file.
+  function precompressed(file, stat, encoding) {
+    try {
+      const copy = file + encoding.suffix;
+      if (fs.statSync(copy).mtimeMs < stat.mtimeMs) return null;
+      return fs.readFileSync(copy);
+    } catch {
+      return null;
+    }
+  }
+
+  function compressedHere(file, digest, body, encoding) {
+    const key = `${file}\n${encoding.name}`;
+    let cached = compressed.get(key);
+    if (!cached || cached.tag !== digest) {
+      cached = { tag: digest, body: encoding.compress(body) };
+      compressed.set(key, cached);
+    }
+    return cached.body;
+  }
+
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
@@ -90,7 +163,7 @@ function serve(root, port = 0) {
   });
 }
 
-module.exports = { serve };
+module.exports = { serve, chooseEncoding };
 
 if (require.main === module) {
   const [root, port] = process.argv.slice(2);
