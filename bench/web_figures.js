@@ -11,6 +11,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { Browser, env } = require('../tests/web/browser');
+const { lampRunTicks } = require('./web_lamp');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -54,18 +55,7 @@ async function lampRun(game) {
     await sleep(30);
   }
   await game.move(320, 570);
-  const startAt = game.trace().length;
-  await game.page.mouse.down();
-  await game.page.mouse.up();
-  let count = -1;
-  for (;;) {
-    await sleep(1000);
-    const n = game.trace().slice(startAt).filter((l) => l.startsWith('tick Timer1')).length;
-    if (n >= 47 && n === count) break;
-    count = n;
-  }
-  const late = game.trace().slice(startAt).filter((l) => l.startsWith('tick Timer1'))
-    .map((l) => l.split(' ')).map((w) => (Number(w[5]) - Number(w[3])) / 1000);
+  const late = (await lampRunTicks(game, 47)).map((t) => t.at - t.due);
   const cues = game.trace().slice(before).filter((l) => l.startsWith('cue-start '))
     .map((l) => Number(/after (\d+) us/.exec(l)[1]) / 1000);
   const requested = game.trace().slice(before).filter((l) => /^cue R_\d+$/.test(l)).length;
