@@ -40,13 +40,16 @@ named=$( { grep -oE '(src|href)="[^":#][^":]*"' "$out/index.html" | sed -E 's/^[
 for f in $named; do
   [ -f "$out/$f" ] || { echo "release: $name lacks $f, which the page loads" >&2; exit 1; }
 done
-# And nothing else but the worker the loader registers and the size table: a file an older build
-# left in the web folder (such as fruit-machine.cues, the made cues the page fetched before it
-# made them itself) is no part of this release.
+# And nothing else but the worker the loader registers, the size table and the precompressed
+# copies (NAME.br, NAME.gz) of those files: a file an older build left in the web folder (such as
+# fruit-machine.cues, the made cues the page fetched before it made them itself) is no part of
+# this release.
 for f in "$out"/*; do
   [ -f "$f" ] || continue
-  case ${f##*/} in sw.js | SIZES.md) continue ;; esac
-  grep -qxF "${f##*/}" <<<"$named" ||
+  base=${f##*/}
+  case $base in *.br | *.gz) base=${base%.*} ;; esac
+  case $base in sw.js | SIZES.md) continue ;; esac
+  grep -qxF "$base" <<<"$named" ||
     { echo "release: $name holds ${f##*/}, which the page never loads (left by an older build?)" >&2; exit 1; }
 done
 release_zip "$PWD/dist" "$name" "$out.zip"
