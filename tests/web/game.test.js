@@ -167,7 +167,8 @@ test('the sound starts with the first press of any button', async () => {
   await game.peek('window.__fm.peak = 0');
   await game.page.mouse.wheel({ deltaY: 100 });
   await game.until('the next bet cue after the rest', 'window.__fm.peak > 0.05', 5000);
-  assert.equal(await game.peek('window.__fm.contexts[0].state'), 'running', 'the output is awake again');
+  // (The cue starts as it is asked for; the context's resuming settles a moment later.)
+  await game.until('the output awake again', "window.__fm.contexts[0].state === 'running'", 5000);
   await game.close();
 });
 
