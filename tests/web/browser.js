@@ -34,13 +34,21 @@ const PAGE_PROBES = `
         JSON.stringify(s.currentRect)) });
     }
   }).observe({ type: 'layout-shift', buffered: true });
-  new MutationObserver(() => {
+  // Every caption the line showed, also when one step of the game wrote several (ticks due
+  // together on a busy machine): each change's record keeps the text it replaced.
+  const caption = (c) => {
+    if (c && window.__fm.captions[window.__fm.captions.length - 1] !== c) window.__fm.captions.push(c);
+  };
+  new MutationObserver((records) => {
     const t = document.title;
     if (window.__fm.titles[window.__fm.titles.length - 1] !== t) window.__fm.titles.push(t);
     const line = document.getElementById('caption');
-    const c = line ? line.textContent : '';
-    if (c && window.__fm.captions[window.__fm.captions.length - 1] !== c) window.__fm.captions.push(c);
-  }).observe(document, { subtree: true, childList: true, characterData: true });
+    if (!line) return;
+    for (const r of records) {
+      if (r.type === 'characterData' && r.target.parentNode === line) caption(r.oldValue);
+    }
+    caption(line.textContent);
+  }).observe(document, { subtree: true, childList: true, characterData: true, characterDataOldValue: true });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...a) {
     if (window.__fm.firstFrame === null) window.__fm.firstFrame = performance.now();
