@@ -4,7 +4,8 @@
 #   cmake -DWEB_DIR=<build>/web -DPAGE_SOURCES=<source>/board/browser -DRECIPES=<recipe file>
 #         -DVERSION=<version> -P web_page.cmake
 #
-# into WEB_DIR: fruit-machine.recipes (the cues' recipes, which the page makes its cues from), loader.js with the byte count of each file it
+# into WEB_DIR: fruit-machine.recipes (the cues' recipes, which the page's cue maker makes its
+# cues from), loader.js with the byte count of each file it
 # fetches (its progress bar), manifest.webmanifest, and sw.js with the list of the game's files
 # and its cache named by the version and a digest of those files, so that every new build
 # replaces the offline copy of the one before; then beside each of those files but the PNG icons
@@ -34,7 +35,8 @@ configure_file(${PAGE_SOURCES}/loader.js ${WEB_DIR}/loader.js @ONLY)
 # frame needs, then the rest.
 set(first_files index.html layout.js input.js loader.js fruit-machine.js fruit-machine.wasm
     fruit-machine.data)
-set(files ${first_files} fruit-machine.recipes manifest.webmanifest icon-192.png icon-512.png)
+set(files ${first_files} fruit-machine.recipes fruit-machine-cues.js fruit-machine-cues.wasm
+    manifest.webmanifest icon-192.png icon-512.png)
 set(digests "")
 set(quoted "")
 foreach(f ${files})

@@ -1,13 +1,14 @@
 // The page's loader: fetches the program, the archive and the script of fruit-machine @FM_VERSION@
 // itself with a progress bar that moves with the bytes, names a failed file with its status,
-// starts the game, then fetches the cues' recipes after the first frame and has the program make
-// the cues from them between frames, each playable as soon as it is made; once every cue is
+// starts the game, then fetches the cues' recipes after the first frame and has the cue maker (a
+// Web Worker) make the cues from them, each playable as soon as it is made; once every cue is
 // made, the service worker keeps the game for offline play.
 // The byte counts below are written in by the build (cmake/web_page.cmake).
 'use strict';
 (function () {
   var FILES = { js: 'fruit-machine.js', wasm: 'fruit-machine.wasm', data: 'fruit-machine.data',
-                recipes: 'fruit-machine.recipes' };
+                recipes: 'fruit-machine.recipes', makerJs: 'fruit-machine-cues.js',
+                makerWasm: 'fruit-machine-cues.wasm' };
   var SIZE = { js: @FM_JS_BYTES@, wasm: @FM_WASM_BYTES@, data: @FM_DATA_BYTES@ };
   var Module = window.Module;
   var root = document.documentElement;
@@ -40,6 +41,16 @@
 
   function statusOf(response) {
     return response.status + (response.statusText ? ' ' + response.statusText : '');
+  }
+
+  // Fetches `name` whole; rejects with the file's name and the status or the network's error.
+  function fetchWhole(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + statusOf(response));
+      return response.arrayBuffer();
+    }, function (e) {
+      throw new Error(name + ': ' + (e && e.message ? e.message : 'the network failed'));
+    });
   }
 
   // Fetches `name` whole, calling `progress(bytes so far)` as its body comes in (the bytes as
@@ -139,40 +150,46 @@
     setTimeout(start, 1000);
   }
 
-  // The recipes are one small file; the program makes the cues from them in the file's order
-  // (the short cues first), a few milliseconds at a time with a pause between, so that the
-  // board's ticks and frames go on while it works. Each cue plays as soon as it is made.
-  var kMakeMs = 4;
+  // The recipes are one small file; the cue maker, a Web Worker with a small program of its own,
+  // makes the cues from them in the file's order (the short cues first) and posts each one's
+  // WAVE file as soon as it is made; the program takes each in, and it plays from then on. The
+  // board's thread makes nothing, so its ticks and taps never wait for a cue.
   function fetchCues() {
     cuesState('loading');
     sounds.textContent = 'sounds loading';
     sounds.style.display = 'block';
-    fetch(FILES.recipes).then(function (response) {
-      if (!response.ok) throw new Error(FILES.recipes + ': ' + statusOf(response));
-      return response.arrayBuffer();
-    }, function (e) {
-      throw new Error(FILES.recipes + ': ' + (e && e.message ? e.message : 'the network failed'));
-    }).then(function (bytes) {
-      var room = Module._fm_recipes_space(bytes.byteLength);
-      if (!room) throw new Error(FILES.recipes + ': the program took no recipes');
-      Module.HEAPU8.set(new Uint8Array(bytes), room);
-      var total = Module._fm_recipes_arrived();
-      if (!total) throw new Error(programError());
+    Promise.all([fetchWhole(FILES.recipes), fetchWhole(FILES.makerJs),
+                 fetchWhole(FILES.makerWasm)]).then(function (r) {
       return new Promise(function (done, failing) {
-        function make() {
-          var left = Module._fm_cues_make(kMakeMs);
-          if (left < 0) {
-            failing(new Error(programError()));
-            return;
-          }
-          sounds.textContent = 'sounds loading ' + Math.floor(100 * (total - left) / total) + ' %';
-          if (left > 0) {
-            setTimeout(make, 0);
-          } else {
+        // The worker runs the script as fetched (a blob of it): the page made every request.
+        var url = URL.createObjectURL(new Blob([r[1]], { type: 'text/javascript' }));
+        var maker = new Worker(url);
+        var total = 0;
+        function stop(e) {
+          maker.terminate();
+          URL.revokeObjectURL(url);
+          failing(e);
+        }
+        maker.onmessage = function (event) {
+          var m = event.data;
+          if (m.error) return stop(new Error(m.error));
+          var wave = new Uint8Array(m.wave);
+          var room = Module._fm_cue_space(m.cue, wave.length);
+          if (!room) return stop(new Error('the program took no cue ' + m.cue));
+          Module.HEAPU8.set(wave, room);
+          if (!Module._fm_cue_arrived(m.cue)) return stop(new Error(programError()));
+          total = total || m.left + 1;
+          sounds.textContent = 'sounds loading ' + Math.floor(100 * (total - m.left) / total) + ' %';
+          if (m.left === 0) {
+            URL.revokeObjectURL(url);
             done();
           }
-        }
-        make();
+        };
+        maker.onerror = function (event) {
+          event.preventDefault();
+          stop(new Error(FILES.makerJs + ': ' + (event.message || 'the cue maker did not start')));
+        };
+        maker.postMessage({ recipes: r[0], wasm: r[2] }, [r[0], r[2]]);
       });
     }).then(function () {
       cuesState('in');
@@ -186,7 +203,7 @@
     });
   }
 
-  // Why the program refused the recipes or could not make a cue (its own words, in UTF-8).
+  // Why the program refused a cue (its own words, in UTF-8).
   function programError() {
     var at = Module._fm_cues_error();
     var end = at;

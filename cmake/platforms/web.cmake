@@ -6,7 +6,8 @@
 #
 # Out comes <build>/web/: index.html with its loader.js, fruit-machine.js, .wasm, .data (the
 # artwork archive, preloaded as res.asdb in the working folder), .recipes (the cues' recipes,
-# fetched after the first frame; the page makes its cues from them), the manifest with its two
+# fetched after the first frame; the page's cue maker, fruit-machine-cues.js and .wasm, a Web
+# Worker, makes its cues from them), the manifest with its two
 # icons and the service worker sw.js, each but the icons with its precompressed .br and .gz beside
 # it: a folder of static files any web server can host. <build>/web-sizes.md is the table of
 # their sizes.
@@ -66,7 +67,8 @@ function(fm_platform_module name)
 endfunction()
 
 # The page. The cues are not linked in: the page fetches their recipes after its first frame and
-# makes them itself (fruit-machine.recipes, sound/browser/cue_table.cpp); it plays them with the
+# its cue maker, a Web Worker, makes them (fruit-machine.recipes, fruit-machine-cues.js and .wasm,
+# sound/synth/browser/; the program takes each in, sound/browser/cue_table.cpp); it plays them with the
 # browser's Web Audio, so SDL's audio is never started there (sound/browser/sound.cpp).
 set(FM_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 function(fm_platform_program target)
@@ -102,13 +104,25 @@ function(fm_platform_program target)
       VERBATIM)
     list(APPEND icons ${FM_WEB_DIR}/icon-${size}.png)
   endforeach()
+  # The cue maker: a program of its own, the synthesiser and the recipe parser and nothing of the
+  # board, that the page runs as a Web Worker after its first frame (sound/synth/browser/).
+  set(maker_script ${PROJECT_SOURCE_DIR}/sound/synth/browser/cue_worker.js)
+  add_executable(fruit-machine-cues ${PROJECT_SOURCE_DIR}/sound/synth/browser/main.cpp)
+  target_link_libraries(fruit-machine-cues PRIVATE fm_cue_synth)
+  set_target_properties(fruit-machine-cues PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
+    SUFFIX .js
+    LINK_DEPENDS ${maker_script})
+  target_link_options(fruit-machine-cues PRIVATE
+    -Oz --no-entry -sENVIRONMENT=worker -sFILESYSTEM=0 "SHELL:--pre-js ${maker_script}")
+
   set(recipes ${PROJECT_BINARY_DIR}/fruit-machine.recipes)  # written by assets/cues.cmake
   add_custom_command(
     OUTPUT ${FM_WEB_DIR}/loader.js ${FM_WEB_DIR}/sw.js ${FM_WEB_DIR}/fruit-machine.recipes
            ${FM_WEB_DIR}/manifest.webmanifest ${PROJECT_BINARY_DIR}/web-sizes.md
     COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${FM_WEB_DIR} -DPAGE_SOURCES=${page} -DRECIPES=${recipes}
             -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-    DEPENDS ${target} ${recipes} ${icons} ${FM_WEB_DIR}/index.html ${FM_WEB_DIR}/layout.js
+    DEPENDS ${target} fruit-machine-cues ${recipes} ${icons} ${FM_WEB_DIR}/index.html ${FM_WEB_DIR}/layout.js
             ${FM_WEB_DIR}/input.js ${page}/loader.js ${page}/sw.js
             ${page}/manifest.webmanifest ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
     COMMENT "Writing the page's loader, service worker and size table"

@@ -1,95 +1,44 @@
-// The page's cues: none at start. After the first frame the page fetches the cues' recipes
-// (fruit-machine.recipes, a few KB) and hands them over, then calls fm_cues_make between frames
-// (board/browser/loader.js). Each cue is made from its recipe by the synthesiser mkcues uses
-// (sound/synth/), a slice of a few milliseconds at a time so that the board's ticks stay on
-// time, in the file's order: the short cues first. A cue plays from the moment it is made; one
-// requested before then stays silent, as every cue does while the cues are being made.
+// The page's cues: none at start. After the first frame the page's loader (board/browser/loader.js)
+// starts the cue maker, a Web Worker of its own (sound/synth/browser/), which makes the cues from
+// their recipes with mkcues' synthesiser in the table's order, the short cues first, and posts
+// each one's WAVE file as soon as it is made; the loader hands each to the program here. A cue
+// plays from the moment it arrives; one requested before then stays silent, as every cue does
+// while the cues are being made. The board's thread only copies each finished cue in.
 #include "sound/cue_table.h"
 
 #include <emscripten.h>
 
-#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "sound/synth/cue_recipe.h"
-#include "sound/synth/cue_synth.h"
-#include "sound/synth/cue_wave.h"
+#include "sound/cues.h"
 
 namespace sound {
 namespace {
 
-constexpr std::string_view kRecipeFile = "fruit-machine.recipes";
-// Samples a maker does between looks at the clock: well under a millisecond of work.
-constexpr size_t kSlice = 2048;
+// More than the longest cue's file (a jingle of a few seconds is under 1 MB): a larger size is
+// no cue's, and gets no room.
+constexpr int kMaxCueBytes = 16 << 20;
 
-// Each cue goes through three kinds of step, each short: its maker's slices, then its samples
-// turned a slice at a time into the levels of the page's AudioBuffer, then its WAVE file and
-// buffer handed over (two copies).
-struct Making {
-  std::string text;  // the recipe file as it arrived
-  bool arrived = false;
-  std::vector<Recipe> recipes;  // in kCueFiles order
-  size_t next = 0;              // the cue being made
-  std::optional<CueMaker> maker;
-  std::vector<uint8_t> samples;  // the cue just made
-  std::vector<float> levels;     // its samples as the page's AudioBuffer takes them
-  size_t converted = 0;
-  std::string error;
-};
-Making making;
-std::array<std::vector<uint8_t>, kCueFiles.size()> waves;  // empty until made
+std::array<std::vector<uint8_t>, kCueFiles.size()> waves;  // empty until arrived
+std::array<std::vector<uint8_t>, kCueFiles.size()> rooms;  // given, not yet arrived
+std::string error;
 
 // clang-format off
-// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays. (Node, for the
-// unit tests, has no Web Audio: there the WAVE file is the cue.)
-EM_JS(void, give_page_buffer, (int index, const float* levels, int count), {
+// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays: its 8-bit
+// samples (128 the zero line) as the buffer's levels. (Node, for the unit tests, has no Web Audio:
+// there the WAVE file is the cue.)
+EM_JS(void, give_page_buffer, (int index, const uint8_t* samples, int count), {
   if (typeof AudioBuffer === 'undefined') return;
   var buffer = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: 44100 });
-  buffer.copyToChannel(HEAPF32.subarray(levels >> 2, (levels >> 2) + count), 0);
+  var levels = buffer.getChannelData(0);
+  for (var i = 0; i < count; ++i) levels[i] = (HEAPU8[samples + i] - 128) / 128;
   (Module['fmCueBuffers'] = Module['fmCueBuffers'] || [])[index] = buffer;
 });
 // clang-format on
-
-// One short step of making the next cue. Throws RecipeError (a 'tempo fit' that cannot be met).
-void make_step() {
-  Making& m = making;
-  if (m.maker) {
-    if (m.maker->step(kSlice)) {
-      m.samples = m.maker->take().samples;
-      m.maker.reset();
-      m.levels.resize(m.samples.size());
-      m.converted = 0;
-    }
-  } else if (m.samples.empty()) {
-    m.maker.emplace(m.recipes[m.next]);
-  } else if (m.converted < m.samples.size()) {
-    // 8-bit samples with 128 as the zero line, as SDL converted them.
-    const size_t end = std::min(m.samples.size(), m.converted + 8 * kSlice);
-    for (; m.converted < end; ++m.converted) {
-      m.levels[m.converted] = float(int(m.samples[m.converted]) - 128) / 128.0f;
-    }
-  } else {
-    waves[m.next] = wave_file(m.samples);
-    give_page_buffer(int(m.next), m.levels.data(), int(m.levels.size()));
-    m.samples = {};
-    m.levels = {};
-    ++m.next;
-  }
-}
-
-// Makes cues for `budget_ms`: short steps until the time is up or every cue is made.
-void make_for(double budget_ms) {
-  const double until = emscripten_get_now() + budget_ms;
-  while (making.next < making.recipes.size()) {
-    make_step();
-    if (emscripten_get_now() >= until) {
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -99,56 +48,48 @@ std::span<const uint8_t> cue_file(size_t index) {
 
 }  // namespace sound
 
-// Room for the `size` bytes of the recipe file, written by the page before fm_recipes_arrived;
-// null for a negative size or once the file has arrived.
-extern "C" EMSCRIPTEN_KEEPALIVE char* fm_recipes_space(int size) {
-  if (size < 0 || sound::making.arrived) {
+// Room for the `size` bytes of cue `index`'s WAVE file, written by the page before
+// fm_cue_arrived; null for an index outside the table, a size no cue has, or a cue already
+// there.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* fm_cue_space(int index, int size) {
+  if (index < 0 || size_t(index) >= sound::kCueFiles.size() || size <= 0 ||
+      size > sound::kMaxCueBytes || !sound::waves[size_t(index)].empty()) {
     return nullptr;
   }
-  sound::making.text.assign(size_t(size), '\0');
-  return sound::making.text.data();
+  std::vector<uint8_t>& room = sound::rooms[size_t(index)];
+  room.assign(size_t(size), 0);
+  return room.data();
 }
 
-// The bytes in the room are the recipe file: reads every recipe. The number of cues to make, or
-// 0 when the file is refused (fm_cues_error says why; nothing will sound).
-extern "C" EMSCRIPTEN_KEEPALIVE int fm_recipes_arrived() {
-  if (sound::making.arrived) {
+// The bytes in cue `index`'s room are its WAVE file: from now on it plays. 1 when taken; 0 when
+// there was no room, or the file is not a cue's (fm_cues_error says why, and the cue stays
+// silent).
+extern "C" EMSCRIPTEN_KEEPALIVE int fm_cue_arrived(int index) {
+  if (index < 0 || size_t(index) >= sound::kCueFiles.size() ||
+      sound::rooms[size_t(index)].empty()) {
     return 0;
   }
-  sound::making.arrived = true;
-  try {
-    sound::making.recipes =
-        sound::parse_recipe_file(sound::making.text, sound::kRecipeFile, sound::kCueFiles);
-  } catch (const sound::RecipeError& e) {
-    sound::making.error = e.what();
+  std::vector<uint8_t>& wave = sound::waves[size_t(index)];
+  wave = std::move(sound::rooms[size_t(index)]);
+  sound::rooms[size_t(index)] = {};
+  std::string why;
+  const std::optional<sound::Pcm8> pcm = sound::parse_wave(wave, why);
+  if (!pcm) {
+    wave = {};
+    sound::error = std::string(sound::kCueFiles[size_t(index)]) + ".wav: " + why;
     return 0;
   }
-  return int(sound::making.recipes.size());
+  sound::give_page_buffer(index, pcm->samples.data(), int(pcm->samples.size()));
+  return 1;
 }
 
-// Makes cues for about `budget_ms` milliseconds (at least a slice of one); each cue plays from
-// the moment it is made. The number of cues still to make, or -1 when one cannot be made
-// (fm_cues_error says why; the cues made so far still play).
-extern "C" EMSCRIPTEN_KEEPALIVE int fm_cues_make(double budget_ms) {
-  if (!sound::making.error.empty()) {
-    return -1;
-  }
-  try {
-    sound::make_for(budget_ms);
-  } catch (const sound::RecipeError& e) {
-    sound::making.error = std::string(sound::kRecipeFile) + ": " + e.what();
-    return -1;
-  }
-  return int(sound::making.recipes.size() - sound::making.next);
-}
-
-// Why the recipe file was refused or a cue could not be made; empty otherwise.
+// Why the last cue handed over was refused; empty otherwise.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fm_cues_error() {
-  return sound::making.error.c_str();
+  return sound::error.c_str();
 }
 
-// The WAVE file made for cue `index` of the table and its size (0 while it is not made): for
-// the page's tests, which compare it with the native build's.
+// The WAVE file taken for cue `index` of the table and its size (0 while it has not arrived):
+// for the page's tests, which compare it with the native build's.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* fm_cue_wave(int index) {
   return index < 0 ? nullptr : sound::cue_file(size_t(index)).data();
 }

@@ -1,6 +1,6 @@
 // The page's cues made after the board shows (the browser only): silence for a cue not yet made,
-// each cue sounding from its making on, byte for byte the native build's file, and the page's
-// hand-over refusing what it must.
+// each cue sounding from its arrival from the cue maker on, byte for byte the native build's
+// file, and the program's taking in of a cue refusing what it must.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,67 +38,74 @@ size_t cues_sounding() {
   return n;
 }
 
-// One test: the making is the program's own state, in order.
+// One test: the cues' arrival is the program's own state, in order.
 TEST(CueArrival, SilentUntilMadeThenEachCueSoundsAsTheNativeBuildMadeIt) {
-  const std::string text = recipe_file_test::read_recipe_file();
-  ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing";
-
+  ASSERT_FALSE(recipe_file_test::read_recipe_file().empty())
+      << FM_BUILD_DIR "/fruit-machine.recipes is missing";
   for (const char* name : {"R_1", "R_11", "R_21", "R_22", ""}) {
     EXPECT_TRUE(sound::cue_samples(name).empty())
-        << "'" << name << "' must stay silent before the recipes have arrived";
+        << "'" << name << "' must stay silent before its cue has arrived";
   }
-  EXPECT_EQ(fm_cues_make(5.0), 0) << "nothing to make before the recipes arrive";
-  EXPECT_EQ(cues_sounding(), 0u) << "making before the recipes arrive made a cue";
 
-  // Refusals: no room for a negative size; no arrival twice.
-  EXPECT_EQ(fm_recipes_space(-5), nullptr) << "a negative size must get no room";
-  ASSERT_EQ(recipe_file_test::deliver(text), int(sound::kCueFiles.size()))
-      << "the recipe file was refused: " << fm_cues_error();
-  EXPECT_EQ(fm_recipes_space(10), nullptr) << "the recipes have arrived: no new room over them";
-  EXPECT_EQ(fm_recipes_arrived(), 0) << "the recipes cannot arrive twice";
-  EXPECT_STREQ(fm_cues_error(), "") << "a refused second arrival is no fault of the first";
-  EXPECT_EQ(cues_sounding(), 0u) << "the cues sound only once made, not on the recipes' arrival";
+  // Refusals of the hand-over: no room outside the table or for a size no cue has, no arrival
+  // without room, and a file that is not a cue's is named and leaves the cue silent.
+  const int past = int(sound::kCueFiles.size());
+  EXPECT_EQ(fm_cue_space(-1, 100), nullptr) << "an index below the table must get no room";
+  EXPECT_EQ(fm_cue_space(past, 100), nullptr) << "an index past the table must get no room";
+  EXPECT_EQ(fm_cue_space(0, 0), nullptr) << "an empty file is no cue";
+  EXPECT_EQ(fm_cue_space(0, -5), nullptr) << "a negative size must get no room";
+  EXPECT_EQ(fm_cue_space(0, 1 << 30), nullptr) << "a gigabyte is no cue's size";
+  EXPECT_EQ(fm_cue_arrived(0), 0) << "a cue cannot arrive where no room was given";
+  EXPECT_EQ(fm_cue_arrived(-1), 0) << "nor outside the table";
+  std::vector<uint8_t> damaged = built_wave("R_1");
+  ASSERT_FALSE(damaged.empty()) << "R_1.wav is missing from the build";
+  damaged[8] = 'X';  // "WAVE" is no longer there
+  EXPECT_EQ(recipe_file_test::deliver(0, damaged), 0) << "a damaged file must be refused";
+  EXPECT_EQ(std::string(fm_cues_error()).rfind("R_1.wav: ", 0), 0u)
+      << "the refusal names the cue: " << fm_cues_error();
+  EXPECT_TRUE(sound::cue_samples("R_1").empty()) << "a refused file must leave the cue silent";
+  EXPECT_EQ(fm_cue_wave_size(0), 0) << "a refused file is not kept";
+  EXPECT_EQ(fm_cue_arrived(0), 0) << "the refused file's room is gone";
 
-  // Made in slices as the page makes them between frames: after each, the cues made so far are
-  // those of the table in order, each sounding with the native build's bytes; the rest silent.
-  std::vector<uint8_t> beep = built_wave("default");
-  size_t made = 0;
-  int left = int(sound::kCueFiles.size());
-  int calls = 0;
-  while (left > 0) {
-    left = fm_cues_make(1.0);
-    ASSERT_GE(left, 0) << "a cue was not made: " << fm_cues_error();
-    ASSERT_LT(++calls, 100000) << "the making does not end";
-    const size_t now = sound::kCueFiles.size() - size_t(left);
-    ASSERT_GE(now, made) << "a made cue went away";
-    for (; made < now; ++made) {
-      const std::string_view name = sound::kCueFiles[made];
-      const std::vector<uint8_t> want = built_wave(name);
-      ASSERT_FALSE(want.empty()) << name << ".wav is missing from the build";
-      const std::vector<uint8_t> got(fm_cue_wave(int(made)),
-                                     fm_cue_wave(int(made)) + fm_cue_wave_size(int(made)));
-      EXPECT_TRUE(got == want) << name << ": the page's cue is not the native build's file";
-      EXPECT_EQ(sound::cue_samples(name).size(), data_size(want))
-          << name << " sounds from its making on, its whole data";
-    }
-    for (size_t i = now; i < sound::kCueFiles.size(); ++i) {
+  // Made one after another as the page's cue maker makes them, and handed over as each is made:
+  // after each, the cues made so far are those of the table in order, each sounding with the
+  // native build's bytes; the rest silent.
+  const std::vector<uint8_t> beep = built_wave("default");
+  sound::CueBatch maker = recipe_file_test::page_maker();
+  ASSERT_EQ(maker.size(), sound::kCueFiles.size()) << "a recipe for every cue of the table";
+  while (maker.make_next()) {
+    const size_t made = maker.made() - 1;
+    const std::string_view name = sound::kCueFiles[made];
+    ASSERT_EQ(recipe_file_test::deliver(int(made), maker.wave()), 1)
+        << name << " was refused: " << fm_cues_error();
+    const std::vector<uint8_t> want = built_wave(name);
+    ASSERT_FALSE(want.empty()) << name << ".wav is missing from the build";
+    const std::vector<uint8_t> got(fm_cue_wave(int(made)),
+                                   fm_cue_wave(int(made)) + fm_cue_wave_size(int(made)));
+    EXPECT_TRUE(got == want) << name << ": the page's cue is not the native build's file";
+    EXPECT_EQ(sound::cue_samples(name).size(), data_size(want))
+        << name << " sounds from its arrival on, its whole data";
+    for (size_t i = made + 1; i < sound::kCueFiles.size(); ++i) {
       if (sound::kCueFiles[i] != "default") {
         EXPECT_TRUE(sound::cue_samples(sound::kCueFiles[i]).empty())
-            << sound::kCueFiles[i] << " sounded before it was made";
+            << sound::kCueFiles[i] << " sounded before it arrived";
         EXPECT_EQ(fm_cue_wave_size(int(i)), 0) << sound::kCueFiles[i] << " has a file unmade";
       }
     }
-    // A name outside the set beeps once the default beep is made, and is silent before.
-    const bool beep_made = now == sound::kCueFiles.size();
+    // A name outside the set beeps once the default beep is in, and is silent before.
+    const bool beep_made = made + 1 == sound::kCueFiles.size();
     EXPECT_EQ(sound::cue_samples("R_22").size(), beep_made ? data_size(beep) : 0u)
-        << "a name outside the set plays the default beep exactly once it is made";
+        << "a name outside the set plays the default beep exactly once it has arrived";
   }
-  EXPECT_GT(calls, int(sound::kCueFiles.size()))
-      << "slices of a millisecond must not make a long jingle in one go";
   EXPECT_EQ(cues_sounding(), sound::kCueFiles.size() - 1) << "every cue of the set sounds";
-  EXPECT_EQ(fm_cues_make(1.0), 0) << "nothing is left to make";
+
+  // A cue that has arrived keeps its file: no room over it, so a second file cannot replace it.
+  EXPECT_EQ(recipe_file_test::deliver(0, beep), -1) << "no room over a cue that has arrived";
+  EXPECT_TRUE(std::vector<uint8_t>(fm_cue_wave(0), fm_cue_wave(0) + fm_cue_wave_size(0)) ==
+              built_wave("R_1"))
+      << "R_1 keeps the file it arrived with";
   EXPECT_EQ(fm_cue_wave(-1), nullptr) << "an index below the table has no file";
-  EXPECT_EQ(fm_cue_wave_size(int(sound::kCueFiles.size())), 0) << "an index past the table";
+  EXPECT_EQ(fm_cue_wave_size(past), 0) << "an index past the table";
 }
 
 }  // namespace

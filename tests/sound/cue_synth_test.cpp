@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/synth/cue_batch.h"
 #include "sound/synth/cue_recipe.h"
 #include "sound/synth/cue_wave.h"
 
@@ -161,6 +162,45 @@ TEST(CueSynth, AFileOfSeveralRecipesRefusesWhatItMustByName) {
     } catch (const sound::RecipeError& e) {
       EXPECT_EQ(std::string(e.what()), c.says) << c.what;
     }
+  }
+}
+
+// The page's cue maker makes the build's recipe file one cue after another: each is the WAVE file
+// mkcues wrote, in the file's order; a cue that cannot be made is named with the file.
+TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {
+  const std::string text = read_all(FM_BUILD_DIR "/fruit-machine.recipes");
+  ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing";
+  std::vector<std::string> names;
+  for (size_t at = text.find("%cue "); at != std::string::npos; at = text.find("\n%cue ", at)) {
+    at += text[at] == '\n' ? 1 : 0;
+    const size_t end = text.find('\n', at);
+    names.push_back(text.substr(at + 5, end - at - 5));
+  }
+  ASSERT_GT(names.size(), 1u) << "the build's recipe file names its cues";
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  sound::CueBatch batch(text, "fruit-machine.recipes", views);
+  ASSERT_EQ(batch.size(), names.size()) << "every recipe of the file is read";
+  EXPECT_TRUE(batch.wave().empty()) << "no cue before the first is made";
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(batch.make_next()) << "cue " << i << " (" << names[i] << ") was not made";
+    EXPECT_EQ(batch.made(), i + 1) << "one cue a call";
+    const std::string file = read_all(std::string(FM_BUILD_DIR) + "/cues/" + names[i] + ".wav");
+    const std::vector<uint8_t> want(file.begin(), file.end());
+    EXPECT_TRUE(batch.wave() == want) << names[i] << ": the batch's cue is not the build's file: "
+                                      << differences(batch.wave(), want);
+  }
+  EXPECT_FALSE(batch.make_next()) << "nothing is left once every cue is made";
+  EXPECT_EQ(batch.made(), names.size()) << "a call after the last makes nothing";
+
+  // A 'tempo fit' that cannot be met is found only as the cue is made: named with the file.
+  const std::string unfit = "samples 2205\ntempo fit 2\nvoice a square\na: C4 D4 E4\n";
+  sound::CueBatch bad("%cue a\n" + kRecipeA + "%cue b\n" + unfit, "cues.recipes", kNames);
+  EXPECT_TRUE(bad.make_next()) << "the first cue is fine";
+  try {
+    bad.make_next();
+    ADD_FAILURE() << "a tempo fit that cannot be met was made";
+  } catch (const sound::RecipeError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cues.recipes: b: 'tempo fit'", 0), 0u) << e.what();
   }
 }
 

@@ -196,8 +196,10 @@ test('a failed fetch is named with its file and status', async () => {
   }
 
   // Without its cues the game plays on, silent, and the corner says why: a recipe file that did
-  // not come, or one damaged on its way (a recipe's line, or a recipe in the wrong place).
+  // not come, or one damaged on its way (a recipe's line, or a recipe in the wrong place), or a
+  // cue maker that did not come or does not start (its script or its WebAssembly).
   const recipes = web('fruit-machine.recipes').toString();
+  const makerJs = web('fruit-machine-cues.js').toString();
   const damaged = [
     { what: 'a recipe file not found', status: 404, body: 'no',
       says: 'no sounds: fruit-machine.recipes: 404 Not Found' },
@@ -205,18 +207,32 @@ test('a failed fetch is named with its file and status', async () => {
       says: "no sounds: fruit-machine.recipes: R_1.cue:5: 'loud' is not a number (peak)" },
     { what: 'a recipe out of its place', status: 200, body: recipes.replace('%cue R_2\n', '%cue R_02\n'),
       says: "no sounds: fruit-machine.recipes: recipe 2 is 'R_02', where the program has R_2" },
+    { what: 'the cue maker not found', file: 'fruit-machine-cues.js', status: 404, body: 'no',
+      says: 'no sounds: fruit-machine-cues.js: 404 Not Found' },
+    { what: "the cue maker's program not found", file: 'fruit-machine-cues.wasm', status: 410,
+      body: 'no', says: 'no sounds: fruit-machine-cues.wasm: 410 Gone' },
+    { what: "the cue maker's program damaged", file: 'fruit-machine-cues.wasm', status: 200,
+      body: 'not a program', says: /^no sounds: fruit-machine-cues\.wasm: .*magic/ },
+    { what: 'the cue maker cut short', file: 'fruit-machine-cues.js', status: 200,
+      body: makerJs.slice(0, makerJs.length >> 1),
+      says: /^no sounds: fruit-machine-cues\.js: Uncaught SyntaxError/ },
   ];
   for (const d of damaged) {
+    const file = d.file || 'fruit-machine.recipes';
     const game = await browser.page({
       intercept: (r) => {
-        if (!r.url().endsWith('/fruit-machine.recipes')) return false;
+        if (!r.url().endsWith('/' + file)) return false;
         r.respond({ status: d.status, contentType: 'text/plain', body: d.body });
         return true;
       },
     });
     await game.until(`the cues failed (${d.what})`, "document.documentElement.dataset.fmCues === 'failed'");
-    assert.equal(await game.peek("document.getElementById('fm-sounds').textContent"), d.says,
-                 `${d.what}: the corner names the fault`);
+    const corner = await game.peek("document.getElementById('fm-sounds').textContent");
+    if (d.says instanceof RegExp) {
+      assert.match(corner, d.says, `${d.what}: the corner names the fault`);
+    } else {
+      assert.equal(corner, d.says, `${d.what}: the corner names the fault`);
+    }
     assert.equal(await game.peek('document.documentElement.dataset.fmState'), 'playing',
                  `${d.what}: the game goes on without its cues`);
     await wakeSoundAndBet(game, 1);
@@ -314,7 +330,8 @@ test('after one visit, a reload with the network off plays the game with its sou
   await game.page.reload({ waitUntil: 'load' });
   await game.until('the first frame offline', 'window.__fm.firstFrame !== null', 30000);
   await game.until('the cues in offline', "document.documentElement.dataset.fmCues === 'in'", 30000);
-  const fromNetwork = served.filter((s) => !s.sw && !s.url.startsWith('data:'));
+  // (The cue maker's script runs from a blob of the fetched file: the page's memory, no request.)
+  const fromNetwork = served.filter((s) => !s.sw && !/^(data|blob):/.test(s.url));
   assert.deepEqual(fromNetwork, [], 'offline, every file must come from the service worker');
   await wakeSoundAndBet(game, 2);
   await game.until('a bet cue heard offline', 'window.__fm.peak > 0.05', 5000);

@@ -1,6 +1,7 @@
-// Linked into the browser's cues_test: before any test, the page's recipe file arrives and every
-// cue is made from it, so that the cue tests check the cues the page plays, made the page's way
-// (and compare them with the native mkcues' files byte for byte).
+// Linked into the browser's cues_test: before any test, every cue is made from the page's recipe
+// file as its cue maker makes them and handed to the program as its loader does, so that the cue
+// tests check the cues the page plays (and compare them with the native mkcues' files byte for
+// byte).
 #include <gtest/gtest.h>
 
 #include "tests/sound/browser/recipe_file.h"
@@ -10,11 +11,13 @@ namespace {
 class CuesAreMade : public testing::Environment {
  public:
   void SetUp() override {
-    const std::string text = recipe_file_test::read_recipe_file();
-    ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing or empty";
-    ASSERT_GT(recipe_file_test::deliver(text), 0)
-        << "the recipe file was refused: " << fm_cues_error();
-    ASSERT_EQ(recipe_file_test::make_all(4.0), 0) << "a cue was not made: " << fm_cues_error();
+    ASSERT_FALSE(recipe_file_test::read_recipe_file().empty())
+        << FM_BUILD_DIR "/fruit-machine.recipes is missing or empty";
+    sound::CueBatch maker = recipe_file_test::page_maker();
+    while (maker.make_next()) {
+      ASSERT_EQ(recipe_file_test::deliver(int(maker.made() - 1), maker.wave()), 1)
+          << "cue " << maker.made() - 1 << " was refused: " << fm_cues_error();
+    }
   }
 };
 

@@ -1,15 +1,19 @@
-// The page's recipe file in the browser's unit tests: read from the build as the page fetches it,
-// handed to the program the way board/browser/loader.js does, and its cues made.
+// The page's cues in the browser's unit tests: the recipe file read from the build as the page
+// fetches it, its cues made one after another as the page's cue maker makes them, and each
+// handed to the program the way board/browser/loader.js does.
 #pragma once
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
-extern "C" char* fm_recipes_space(int size);
-extern "C" int fm_recipes_arrived();
-extern "C" int fm_cues_make(double budget_ms);
+#include "sound/cue_table.h"
+#include "sound/synth/cue_batch.h"
+
+extern "C" uint8_t* fm_cue_space(int index, int size);
+extern "C" int fm_cue_arrived(int index);
 extern "C" const char* fm_cues_error();
 
 namespace recipe_file_test {
@@ -20,25 +24,20 @@ inline std::string read_recipe_file() {
   return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
-// Hands `text` over as the page does: room, the bytes, then the arrival. The number of cues to
-// make, 0 when refused, -1 when no room was given.
-inline int deliver(const std::string& text) {
-  char* room = fm_recipes_space(int(text.size()));
+// Hands the WAVE file `wave` of cue `index` over as the page's loader does: room, the bytes,
+// then the arrival. 1 when taken, 0 when refused, -1 when no room was given.
+inline int deliver(int index, std::span<const uint8_t> wave) {
+  uint8_t* room = fm_cue_space(index, int(wave.size()));
   if (room == nullptr) {
     return -1;
   }
-  std::memcpy(room, text.data(), text.size());
-  return fm_recipes_arrived();
+  std::memcpy(room, wave.data(), wave.size());
+  return fm_cue_arrived(index);
 }
 
-// Makes the cues still to make in slices of `budget_ms`, as the page's loader does between
-// frames; the last count fm_cues_make gave (0 when all are made, -1 on a failure).
-inline int make_all(double budget_ms) {
-  int left = 1;
-  while (left > 0) {
-    left = fm_cues_make(budget_ms);
-  }
-  return left;
+// The page's cue maker over the build's recipe file, in the program's table order.
+inline sound::CueBatch page_maker() {
+  return sound::CueBatch(read_recipe_file(), "fruit-machine.recipes", sound::kCueFiles);
 }
 
 }  // namespace recipe_file_test
