@@ -4,7 +4,6 @@
 // caption, there is nothing to announce to, and the program keeps its window on the screen.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace screen {
@@ -15,11 +14,6 @@ void page_caption(const std::string& text);
 // True where the page shows the caption itself (its caption line, and its title): the window's
 // own title is then left alone, which on a page would retitle the browser's tab at every tick.
 bool page_shows_caption();
-
-// Shows a frame (`width` x `height`, alpha-blue-green-red) in the page's canvas itself, copying
-// only the rows that changed since the last; true when shown so. False where frames go through
-// the window (the desktop), and nothing is done.
-bool page_present(const uint32_t* pixels, int width, int height);
 
 // Something worth saying happened on the board (credits, win, a settlement), in words.
 void page_announce(const std::string& text);

@@ -159,8 +159,7 @@ int Window::scaled(int board_pixels) const {
 }
 
 bool Window::present(const uint32_t* frame, std::string& error) {
-  return page_present(frame, kWidth, kHeight) ||
-         presenter_.present(window_, frame, kWidth, kHeight, error);
+  return presenter_.present(window_, frame, kWidth, kHeight, error);
 }
 
 void Window::set_caption(std::string_view text) {

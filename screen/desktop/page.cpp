@@ -15,8 +15,4 @@ bool page_shows_caption() {
   return false;
 }
 
-bool page_present(const uint32_t*, int, int) {
-  return false;
-}
-
 }  // namespace screen

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +35,27 @@ std::optional<double> decimal(std::string_view text) {
   return value;
 }
 
+// A number as a message shows it: six significant digits, as a stream writes it ("%g"). (No
+// stream here: the page's cue maker would carry all of iostreams for this one line.)
+std::string shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The next line of `text` from `at` on, without its newline, as std::getline gives it: false
+// once the text is used up (a last line without a newline is a line; nothing after the last
+// newline is none).
+bool next_line(std::string_view text, size_t& at, std::string& line) {
+  if (at >= text.size()) {
+    return false;
+  }
+  const size_t eol = std::min(text.find('\n', at), text.size());
+  line.assign(text.substr(at, eol - at));
+  at = eol + 1;
+  return true;
+}
+
 class LineReader {
  public:
   LineReader(std::string file, int line) : where_(std::move(file) + ":" + std::to_string(line)) {}
@@ -52,9 +73,7 @@ class LineReader {
   double number_in(std::string_view text, std::string_view what, double lo, double hi) const {
     double value = number(text, what);
     if (value < lo || value > hi) {
-      std::ostringstream out;
-      out << std::string(what) << " " << value << " is outside " << lo << " .. " << hi;
-      fail(out.str());
+      fail(std::string(what) + " " + shown(value) + " is outside " + shown(lo) + " .. " + shown(hi));
     }
     return value;
   }
@@ -63,12 +82,15 @@ class LineReader {
   std::string where_;
 };
 
+// The words of `text`, between white space (space, tab, newline, vertical tab, form feed,
+// carriage return).
 std::vector<std::string> split(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
   std::vector<std::string> words;
-  std::istringstream in{std::string(text)};
-  std::string word;
-  while (in >> word) {
-    words.push_back(word);
+  for (size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_of(kSpace, at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = text.find_first_not_of(kSpace, end);
   }
   return words;
 }
@@ -387,13 +409,13 @@ void apply_line(const LineReader& at, const Words& words, Reading& in) {
 }  // namespace
 
 Recipe parse_recipe(std::string_view text, const std::string& name, const std::string& where) {
-  std::istringstream in{std::string(text)};
+  size_t in = 0;  // where the next line starts
   Reading reading;
   Recipe& r = reading.recipe;
   r.name = name;
   std::string line;
   int next_number = 1;
-  while (std::getline(in, line)) {
+  while (next_line(text, in, line)) {
     const int number = next_number++;
     LineReader at(where, number);
     // A line that ends in a backslash goes on in the next one.
@@ -405,7 +427,7 @@ Recipe parse_recipe(std::string_view text, const std::string& name, const std::s
       }
       line.erase(last);
       std::string more;
-      if (!std::getline(in, more)) {
+      if (!next_line(text, in, more)) {
         at.fail("the last line ends in a backslash");
       }
       ++next_number;

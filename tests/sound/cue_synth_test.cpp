@@ -165,6 +165,46 @@ TEST(CueSynth, AFileOfSeveralRecipesRefusesWhatItMustByName) {
   }
 }
 
+// A recipe's lines as the parser reads them: words between any white space, a comment, a line
+// continued with a backslash (its errors still name the line it began on), and numbers out of
+// range shown as a stream shows them.
+TEST(CueSynth, ARecipesLinesAreReadAndRefusedByTheirNumber) {
+  const std::string voice = "voice a square\na: C4\n";
+  const sound::Recipe spaced =
+      sound::parse_recipe("samples\t2205 \r\n\vtempo  120\f # a comment\n" + voice, "x", "x.cue");
+  EXPECT_EQ(spaced.samples, 2205) << "tabs and a carriage return are white space";
+  EXPECT_EQ(spaced.tempo, 120.0) << "a vertical tab and a form feed are white space";
+  const sound::Recipe continued =
+      sound::parse_recipe("samples \\\n  4410\ntempo 60\n" + voice, "x", "x.cue");
+  EXPECT_EQ(continued.samples, 4410) << "a backslash continues the line";
+  const sound::Recipe unended = sound::parse_recipe("samples 2205\ntempo 60\n" + voice.substr(0, voice.size() - 1), "x", "x.cue");
+  EXPECT_EQ(unended.voices.size(), 1u) << "a last line without its newline is read";
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a tempo out of range", "samples 2205\ntempo 5000\n" + voice,
+       "x.cue:2: tempo 5000 is outside 1 .. 2000"},
+      {"a fraction shown to six digits", "samples 2205\ntempo 0.1234567\n" + voice,
+       "x.cue:2: tempo 0.123457 is outside 1 .. 2000"},
+      {"a line after a continued one", "samples \\\n2205\ntempo x\n" + voice,
+       "x.cue:3: 'x' is not a number (tempo)"},
+      {"a last line that ends in a backslash", "samples 2205\ntempo 60\n" + voice + "a: D4 \\",
+       "x.cue:5: the last line ends in a backslash"},
+  };
+  for (const Case& c : cases) {
+    try {
+      sound::parse_recipe(c.text, "x", "x.cue");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const sound::RecipeError& e) {
+      EXPECT_EQ(std::string(e.what()), c.says) << c.what;
+    }
+  }
+}
+
 // The page's cue maker makes the build's recipe file one cue after another: each is the WAVE file
 // mkcues wrote, in the file's order; a cue that cannot be made is named with the file.
 TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {

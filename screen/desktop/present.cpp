@@ -1,10 +1,50 @@
-// The two ways a frame reaches the screen: a blit into the window surface, or, where the
-// screen's format has no window surface, a texture upload through an SDL renderer.
+// The desktop's two ways a frame reaches the screen: a blit into the window surface, or, where
+// the screen's format has no window surface, a texture upload through an SDL renderer.
 #include "screen/present.h"
+
+#include <vector>
+
+#include "screen/frame_map.h"
 
 namespace screen {
 
-const uint32_t* FramePresenter::fitted(const uint32_t* pixels, int width, int height, int out_w,
+struct FramePresenter::Way {
+  ~Way() { release(); }
+
+  void release();
+  bool present(SDL_Window* window, const uint32_t* pixels, int width, int height,
+               std::string& error);
+  // Makes the renderer, once the window surface has failed; says why neither way works.
+  bool make_renderer(SDL_Window* window, std::string& error);
+  bool present_through_renderer(const uint32_t* pixels, int width, int height, std::string& error);
+  // The frame as the window shows it: the caller's pixels, or `scaled_` when the window is not
+  // the frame's size.
+  const uint32_t* fitted(const uint32_t* pixels, int width, int height, int out_w, int out_h);
+
+  std::vector<uint32_t> scaled_;
+  SDL_Surface* frame_ = nullptr;  // wraps the pixels shown, for the surface path
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  bool use_renderer_ = false;  // the window surface failed once; a window has one or the other
+};
+
+FramePresenter::FramePresenter() : way_(std::make_unique<Way>()) {}
+FramePresenter::~FramePresenter() = default;
+
+void FramePresenter::release() {
+  way_->release();
+}
+
+bool FramePresenter::prepare(SDL_Window* window, std::string& error) {
+  if (way_->use_renderer_ || SDL_GetWindowSurface(window) != nullptr) {
+    return true;
+  }
+  return way_->make_renderer(window, error);
+}
+
+const uint32_t* FramePresenter::Way::fitted(const uint32_t* pixels, int width, int height, int out_w,
                                        int out_h) {
   if (out_w == width && out_h == height) {
     return pixels;
@@ -13,11 +53,7 @@ const uint32_t* FramePresenter::fitted(const uint32_t* pixels, int width, int he
   return scaled_.data();
 }
 
-FramePresenter::~FramePresenter() {
-  release();
-}
-
-void FramePresenter::release() {
+void FramePresenter::Way::release() {
   if (frame_ != nullptr) {
     SDL_FreeSurface(frame_);
     frame_ = nullptr;
@@ -32,7 +68,7 @@ void FramePresenter::release() {
   }
 }
 
-bool FramePresenter::make_renderer(SDL_Window* window, std::string& error) {
+bool FramePresenter::Way::make_renderer(SDL_Window* window, std::string& error) {
   std::string surface_error = SDL_GetError();
   use_renderer_ = true;
   renderer_ = SDL_CreateRenderer(window, -1, 0);
@@ -44,15 +80,13 @@ bool FramePresenter::make_renderer(SDL_Window* window, std::string& error) {
   return true;
 }
 
-bool FramePresenter::prepare(SDL_Window* window, std::string& error) {
-  if (use_renderer_ || SDL_GetWindowSurface(window) != nullptr) {
-    return true;
-  }
-  return make_renderer(window, error);
-}
-
 bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int width, int height,
                              std::string& error) {
+  return way_->present(window, pixels, width, height, error);
+}
+
+bool FramePresenter::Way::present(SDL_Window* window, const uint32_t* pixels, int width,
+                                  int height, std::string& error) {
   if (use_renderer_) {
     return present_through_renderer(pixels, width, height, error);
   }
@@ -83,7 +117,7 @@ bool FramePresenter::present(SDL_Window* window, const uint32_t* pixels, int wid
   return true;
 }
 
-bool FramePresenter::present_through_renderer(const uint32_t* pixels, int width, int height,
+bool FramePresenter::Way::present_through_renderer(const uint32_t* pixels, int width, int height,
                                               std::string& error) {
   if (renderer_ == nullptr) {
     error = "the renderer is gone";
