@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 #include "archive/paths.h"
 #include "board/announce.h"
@@ -11,7 +10,7 @@
 
 namespace board {
 
-bool replay_session(const session::Session& s, std::ostream& out, std::string& error) {
+bool replay_session(const session::Session& s, std::string& out, std::string& error) {
   Announcer announcer;
   return session::replay(
       s, out, [&announcer](const machine::MachineState& now) { return announcer.next(now); },
@@ -25,9 +24,9 @@ int replay_file(const std::string& path) {
     std::fprintf(stderr, "fruit-machine: %s\n", error.c_str());
     return 2;
   }
-  std::ostringstream out;
+  std::string out;
   const bool whole = replay_session(session, out, error);
-  std::fputs(out.str().c_str(), stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   if (!whole) {
     const std::filesystem::path file(reinterpret_cast<const char8_t*>(path.c_str()));

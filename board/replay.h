@@ -2,7 +2,6 @@
 // is what the game did (session/player.h does the playing).
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
 #include "session/session.h"
@@ -10,7 +9,7 @@
 namespace board {
 
 // session::replay with the page's news as board/announce.cpp says it.
-bool replay_session(const session::Session& s, std::ostream& out, std::string& error);
+bool replay_session(const session::Session& s, std::string& out, std::string& error);
 
 // --replay FILE --headless: reads the session in `path` (UTF-8) and replays it to stdout. Returns
 // the exit status: 0 when it replayed whole, 1 when the rules part ways with it, 2 when the file

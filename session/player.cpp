@@ -3,7 +3,6 @@
 #include "session/player.h"
 
 #include <climits>
-#include <ostream>
 #include <utility>
 
 #include "session/rules_form.h"
@@ -17,19 +16,19 @@ std::string at_line(const SessionItem& item) {
 
 class ReplayPorts : public machine::Ports {
  public:
-  ReplayPorts(const machine::ManualClock& clock, std::ostream& out, SessionPlayer& player)
+  ReplayPorts(const machine::ManualClock& clock, std::string& out, SessionPlayer& player)
       : clock_(clock), out_(out), player_(player) {}
   void play_cue(std::string_view name) override {
-    out_ << clock_.now / 1000 << " cue " << name << '\n';
+    out_ += std::to_string(clock_.now / 1000) + " cue " + std::string(name) + '\n';
   }
   void set_caption(std::string_view text) override {
-    out_ << clock_.now / 1000 << " caption " << text << '\n';
+    out_ += std::to_string(clock_.now / 1000) + " caption " + std::string(text) + '\n';
   }
   int random_below(int bound) override { return player_.draw(bound); }
 
  private:
   const machine::ManualClock& clock_;
-  std::ostream& out_;
+  std::string& out_;
   SessionPlayer& player_;
 };
 
@@ -113,7 +112,7 @@ std::optional<int64_t> SessionPlayer::play_until(int64_t until_us, const Target&
   return std::nullopt;
 }
 
-bool replay(const Session& session, std::ostream& out, const News& news, std::string& error) {
+bool replay(const Session& session, std::string& out, const News& news, std::string& error) {
   SessionPlayer player(session);
   machine::ManualClock clock;
   ReplayPorts ports(clock, out, player);
@@ -123,10 +122,12 @@ bool replay(const Session& session, std::ostream& out, const News& news, std::st
   hands.set_border_probe([&player] { return player.probe(); });
   const SessionPlayer::Target target{
       m, hands, [&clock](int64_t us) { clock.now = us; },
-      [&out](int timer, int64_t at_us) { out << at_us / 1000 << " tick Timer" << timer << '\n'; },
+      [&out](int timer, int64_t at_us) {
+        out += std::to_string(at_us / 1000) + " tick Timer" + std::to_string(timer) + '\n';
+      },
       [&](int64_t us) {
         if (const std::string said = news(m.state); !said.empty()) {
-          out << us / 1000 << " news " << said << '\n';
+          out += std::to_string(us / 1000) + " news " + said + '\n';
         }
       }};
   try {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,12 +56,12 @@ class SessionPlayer {
 // What the board says when it settles (the page's news), from its state; "" for nothing.
 using News = std::function<std::string(const machine::MachineState&)>;
 
-// Replays `s` headlessly: the hands and the rules on a virtual clock, writing one line a
+// Replays `s` headlessly: the hands and the rules on a virtual clock, adding to `out` one line a
 // happening as the headless driver does ("MS cue R_3", "MS caption ...", "MS tick Timer1") and
 // what `news` says at each settled moment ("MS news ..."). False, with a message naming the
 // session's line, when the rules part ways with the recording (a tick, a draw or a probe the rules
 // did not ask for where the session has it, or one they asked for that it lacks): the session is
 // then of another version of the rules, or damaged.
-bool replay(const Session& s, std::ostream& out, const News& news, std::string& error);
+bool replay(const Session& s, std::string& out, const News& news, std::string& error);
 
 }  // namespace session

@@ -15,32 +15,33 @@ namespace session {
 bool Recorder::open(const std::string& path, std::string& error) {
   path_ = std::filesystem::path(reinterpret_cast<const char8_t*>(path.c_str()));
   errno = 0;
-  out_.open(path_, std::ios::binary | std::ios::trunc);
+  out_.reset(archive::open_file(path_, "wb"));
   if (!out_) {
     error = "cannot record the session to " + archive::shown_name(path_) + ": " +
             (errno != 0 ? std::strerror(errno) : "it cannot be created");
     return false;
   }
-  out_ << session_header(FM_VERSION);
-  out_.flush();
+  put(session_header(FM_VERSION));
   return true;
 }
 
-void Recorder::write(SessionItem item, int64_t us) {
-  if (!out_.is_open() || failed_) {
-    return;
-  }
-  item.us = std::max(us, last_us_);
-  last_us_ = item.us;
-  pending_ = pending_ || item.what != SessionItem::What::step;
-  out_ << session_line(item) << '\n';
-  out_.flush();
-  if (!out_) {
+void Recorder::put(const std::string& text) {
+  if (std::fputs(text.c_str(), out_.get()) < 0 || std::fflush(out_.get()) != 0) {
     // The disk is full or gone: said once, and the game plays on unrecorded.
     failed_ = true;
     std::fprintf(stderr, "fruit-machine: recording stopped: cannot write to %s\n",
                  archive::shown_name(path_).c_str());
   }
+}
+
+void Recorder::write(SessionItem item, int64_t us) {
+  if (!out_ || failed_) {
+    return;
+  }
+  item.us = std::max(us, last_us_);
+  last_us_ = item.us;
+  pending_ = pending_ || item.what != SessionItem::What::step;
+  put(session_line(item) + '\n');
 }
 
 void Recorder::event(const input::RawEvent& e, int64_t us) {

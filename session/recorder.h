@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "session/session.h"
@@ -31,7 +32,11 @@ class Recorder {
   bool failed() const { return failed_; }
 
  private:
-  std::ofstream out_;
+  // Writes `text` and hands it to the system at once; on a failure says so once and writes no
+  // more (the game plays on).
+  void put(const std::string& text);
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out_{nullptr, &std::fclose};
   std::filesystem::path path_;
   int64_t last_us_ = 0;
   bool pending_ = false;  // items written since the last step

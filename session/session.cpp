@@ -1,14 +1,13 @@
 // Writing and reading session files: one item a line, "TIME WHAT VALUES...".
 #include "session/session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <istream>
-#include <sstream>
+#include <memory>
 
 #include "archive/paths.h"
 
@@ -40,10 +39,23 @@ std::string number(double v) {
   return text;
 }
 
+// The words of `text` between white space.
+std::vector<std::string> words_of(std::string_view text) {
+  constexpr std::string_view kBlank = " \t\n\v\f\r";
+  std::vector<std::string> words;
+  for (size_t at = text.find_first_not_of(kBlank); at != std::string_view::npos;
+       at = text.find_first_not_of(kBlank, at)) {
+    const size_t end = std::min(text.find_first_of(kBlank, at), text.size());
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 // The words of a line after its time and name, as numbers; false when one is not a number.
-bool numbers(std::istringstream& words, std::vector<double>& out) {
-  std::string w;
-  while (words >> w) {
+bool numbers(const std::vector<std::string>& words, std::vector<double>& out) {
+  for (size_t i = 2; i < words.size(); ++i) {
+    const std::string& w = words[i];
     char* end = nullptr;
     const double v = std::strtod(w.c_str(), &end);
     if (end == w.c_str() || *end != '\0' || !std::isfinite(v)) {
@@ -129,21 +141,25 @@ std::string session_line(const SessionItem& item) {
   return s;
 }
 
-bool read_session(std::istream& in, Session& out, std::string& error) {
+bool read_session(std::string_view file, Session& out, std::string& error) {
   out = Session{};
   std::string text;
   int line = 0;
+  size_t at = 0;  // where the next line starts
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(line) + ": " + why;
     return false;
   };
   bool headed = false;
   int64_t last_us = 0;
-  while (std::getline(in, text)) {
+  while (at < file.size()) {
     ++line;
-    if (in.eof() && !text.empty()) {
+    const size_t eol = file.find('\n', at);
+    if (eol == std::string_view::npos) {
       return fail("the line ends without a line end: the file is cut short");
     }
+    text.assign(file.substr(at, eol - at));
+    at = eol + 1;
     if (!text.empty() && text.back() == '\r') {
       text.pop_back();
     }
@@ -167,9 +183,9 @@ bool read_session(std::istream& in, Session& out, std::string& error) {
       out.program = text.substr(8);
       continue;
     }
-    std::istringstream words(text);
-    std::string time_word, name;
-    words >> time_word >> name;
+    const std::vector<std::string> words = words_of(text);
+    const std::string time_word = words.empty() ? "" : words[0];
+    const std::string name = words.size() < 2 ? "" : words[1];
     char* end = nullptr;
     const long long us = std::strtoll(time_word.c_str(), &end, 10);
     if (end == time_word.c_str() || *end != '\0' || us < 0) {
@@ -331,12 +347,22 @@ bool read_session_file(const std::string& utf8_path, Session& out, std::string& 
   const std::filesystem::path file(reinterpret_cast<const char8_t*>(utf8_path.c_str()));
   const std::string shown = archive::shown_name(file);
   errno = 0;
-  std::ifstream in(file, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(archive::open_file(file, "rb"),
+                                                            &std::fclose);
   if (!in) {
     error = shown + ": cannot read it: " + (errno != 0 ? std::strerror(errno) : "no reason given");
     return false;
   }
-  if (!read_session(in, out, error)) {
+  std::string text;
+  char chunk[1 << 16];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    text.append(chunk, got);
+  }
+  if (std::ferror(in.get())) {
+    error = shown + ": cannot read it: " + (errno != 0 ? std::strerror(errno) : "a read failed");
+    return false;
+  }
+  if (!read_session(text, out, error)) {
     error = shown + ": " + error;
     return false;
   }

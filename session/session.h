@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/raw_event.h"
@@ -47,7 +47,7 @@ std::string session_header(const std::string& program_version);
 
 // Reads a whole session. On bad input returns false with one message naming the line in `error`
 // ("line 7: time goes back from 1200 to 1100").
-bool read_session(std::istream& in, Session& out, std::string& error);
+bool read_session(std::string_view text, Session& out, std::string& error);
 
 // Reads the session in the file `utf8_path`. On a file that cannot be read or is no session,
 // returns false with one message in `error` that names the file and, for bad input, its line.

@@ -7,7 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -196,8 +196,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_mouse(int kind, int x, int y, in
 
 // The session recorded so far, as a file the browser saves (the page's "download" link).
 extern "C" EMSCRIPTEN_KEEPALIVE void fm_browser_download_session() {
-  std::ifstream in(kSessionFile, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::FILE* in = std::fopen(kSessionFile, "rb");
+  if (in == nullptr) {
+    return;
+  }
+  std::string text;
+  char chunk[1 << 14];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+    text.append(chunk, got);
+  }
+  std::fclose(in);
   if (!text.empty()) {
     offer_session(text.c_str());
   }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,16 +22,15 @@ std::string read_text(const fs::path& p) {
 }
 
 std::string replayed(const std::string& text, std::string& error) {
-  std::istringstream in(text);
   session::Session s;
-  if (!session::read_session(in, s, error)) {
+  if (!session::read_session(text, s, error)) {
     return {};
   }
-  std::ostringstream out;
+  std::string out;
   if (!replay_session(s, out, error)) {
     return {};
   }
-  return out.str();
+  return out;
 }
 
 TEST(Replay, EveryRecordedSessionGivesItsExpectedLines) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,10 +112,9 @@ TEST(Session, EveryItemReadsBackAsItWasWritten) {
   for (const SessionItem& item : items) {
     text += session_line(item) + "\n";
   }
-  std::istringstream in(text);
   Session read;
   std::string error;
-  ASSERT_TRUE(read_session(in, read, error)) << error << "\n" << text;
+  ASSERT_TRUE(read_session(text, read, error)) << error << "\n" << text;
   EXPECT_EQ(read.program, "9.8.7");
   ASSERT_EQ(read.items.size(), items.size());
   for (size_t i = 0; i < items.size(); ++i) {
@@ -179,21 +177,20 @@ TEST(Session, BadFilesAreRefusedNamingTheLine) {
       {"a window of no size", head + "10 window 0 600\n", "line 3: a window of 0 x 600"},
   };
   for (const Case& c : cases) {
-    std::istringstream in(c.text);
     Session s;
     std::string error;
-    EXPECT_FALSE(read_session(in, s, error)) << c.what << ": read without complaint";
+    EXPECT_FALSE(read_session(c.text, s, error)) << c.what << ": read without complaint";
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": said \"" << error << "\"";
   }
 }
 
 TEST(Session, CommentsBlankLinesAndWindowsLineEndsAreRead) {
-  std::istringstream in(
+  const std::string text =
       "# a player's report\r\nfruit-machine session 1\r\n\r\n# the wheel\r\n"
-      "5 wheel 1 0 3\r\n");
+      "5 wheel 1 0 3\r\n";
   Session s;
   std::string error;
-  ASSERT_TRUE(read_session(in, s, error)) << error;
+  ASSERT_TRUE(read_session(text, s, error)) << error;
   ASSERT_EQ(s.items.size(), 1u);
   EXPECT_EQ(s.items[0].event.kind, EventKind::wheel);
   EXPECT_EQ(s.items[0].event.ms, 3u);
