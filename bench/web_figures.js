@@ -3,7 +3,7 @@
 // cache, gzip served, median of 3), the first frame from a warm cache, idle main-thread load
 // before and after the sound starts, the lamp run's tick lateness and its cues' latency from the
 // request to the first sample, and the same run while the page is still making its cues (how
-// long the making takes, its longest slice). Prints the table rows of docs/FIGURES.md.
+// long the making takes, the main thread's longest task meanwhile). Prints the table rows of docs/FIGURES.md.
 //
 //   bash bench/web_figures.sh        (sets the environment tests/web/browser.js reads)
 'use strict';
@@ -63,36 +63,26 @@ async function lampRun(game) {
            cues, requested };
 }
 
-// A lamp run started at once after the first frame, while the page makes its cues: the ticks'
-// lateness meanwhile, how long the making took from the recipes' arrival, and its longest slice
-// (each call of the program's fm_cues_make, timed in the page).
+// A lamp run started at once after the first frame, while the page's cue maker (a Web Worker)
+// makes the cues: the ticks' lateness meanwhile, how long the making took from the recipes' fetch
+// to the last cue taken in (the loader's performance marks), and the main thread's longest task
+// meanwhile (the long-task observer's, which reports tasks of 50 ms and more).
 async function lampRunWhileMaking(browser) {
   const game = await browser.page({ waitFrame: false });
-  await game.peek(`(function wrap() {
-    if (!window.Module || !Module._fm_cues_make) { setTimeout(wrap, 1); return; }
-    // (emscripten's export replaces itself on its first call: the timing stays in front of it.)
-    let make = Module._fm_cues_make;
-    window.__slices = [];
-    const timed = (ms) => {
-      const t = performance.now();
-      if (window.__makingFrom === undefined) window.__makingFrom = t;
-      const left = make(ms);
-      window.__slices.push(performance.now() - t);
-      if (left === 0) window.__madeAt = performance.now();
-      return left;
-    };
-    Object.defineProperty(Module, '_fm_cues_make', { get: () => timed, set: (f) => { make = f; } });
-  })()`);
+  await game.page.evaluate(`window.__long = [];
+    new PerformanceObserver((l) => l.getEntries().forEach((e) => window.__long.push(e.duration)))
+      .observe({ type: 'longtask', buffered: true });`);
   await game.until('the first frame', 'window.__fm.firstFrame !== null', 60000);
   const p = await game.at(200, 200);
   await game.page.mouse.click(p.x, p.y, { button: 'right' });
   const making = await game.peek("document.documentElement.dataset.fmCues !== 'in'");
   const run = await lampRun(game);
   await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
-  const slices = await game.peek('window.__slices');
-  const took = await game.peek('window.__madeAt - window.__makingFrom');
+  const took = await game.peek("performance.getEntriesByName('fm-cues-in')[0].startTime - " +
+                               "performance.getEntriesByName('fm-cues-loading')[0].startTime");
+  const long = await game.peek('window.__long');
   await game.close();
-  return { ...run, making, took, slices: slices.length, longest: Math.max(...slices) };
+  return { ...run, making, took, longest: long.length ? Math.max(...long) : 0 };
 }
 
 async function load(browser, conditions) {
@@ -161,7 +151,7 @@ async function main() {
     gz += zlib.gzipSync(b, { level: 9 }).length;
   }
   let allGz = gz;
-  for (const f of ['fruit-machine.recipes']) {
+  for (const f of ['fruit-machine.recipes', 'fruit-machine-cues.js', 'fruit-machine-cues.wasm']) {
     if (fs.existsSync(path.join(web, f))) {
       allGz += zlib.gzipSync(fs.readFileSync(path.join(web, f)), { level: 9 }).length;
     }
@@ -220,7 +210,7 @@ async function main() {
     console.log(`| lamp run length minus the sum of its gaps | ${f(late[late.length - 1], 3)} ms | within 3 ms |`);
     console.log(`| cue latency, request to first sample at the output (${run.cues.length} of ${run.requested} cues) | first ${f(run.cues[0] || NaN, 1)} ms, median ${f(median(run.cues), 1)} ms, worst ${f(Math.max(...run.cues), 1)} ms | |`);
     const m = whileMaking;
-    console.log(`| making the cues in the page, recipes in to the last cue | ${f(m.took / 1000, 2)} s in ${m.slices} slices, the longest ${f(m.longest, 1)} ms | slices of a few ms |`);
+    console.log(`| making the cues in the page's worker, the recipes' fetch to the last cue taken in | ${f(m.took / 1000, 2)} s; the main thread's longest task meanwhile ${m.longest ? `${f(m.longest, 0)} ms` : 'under 50 ms'} | |`);
     console.log(`| lamp run tick lateness while the cues are made (${m.making ? 'started while making' : 'making already over'}, ${m.late.length} ticks) | mean ${f(m.mean, 3)} ms, worst ${f(m.worst, 3)} ms | mean < 2 ms, worst < 6 ms |`);
   } finally {
     await browser.close();

@@ -51,13 +51,17 @@ async function taskSeconds(game) {
 async function lampRun(browser, rate) {
   const game = await browser.page();
   await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 60000);
-  await throttle(game, rate);
+  // The bets at full speed, each notch waited for (the first clears the table, the next two
+  // stake on slot 8), so that the run starts whatever the slowdown; then the CPU slowed.
   await game.move(360, 520);
-  for (let i = 0; i < RUNS; ++i) {
+  for (let i = 0; i < 3; ++i) {
+    const before = game.trace().length;
     await game.page.mouse.wheel({ deltaY: 100 });
+    for (let t = 0; t < 50 && game.trace().length === before; ++t) await sleep(20);
     await sleep(100);
   }
   await game.move(320, 570);
+  await throttle(game, rate);
   await sleep(300);
   const t0 = await taskSeconds(game);
   const w0 = Date.now();

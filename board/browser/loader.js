@@ -19,7 +19,10 @@
 
   // Where the page is, for the tests and the figures: loading, playing, failed; the cues' state.
   function state(what) { root.setAttribute('data-fm-state', what); }
-  function cuesState(what) { root.setAttribute('data-fm-cues', what); }
+  function cuesState(what) {
+    root.setAttribute('data-fm-cues', what);
+    if (performance.mark) performance.mark('fm-cues-' + what);  // for the figures
+  }
   state('loading');
   cuesState('waiting');
 

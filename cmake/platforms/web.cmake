@@ -30,6 +30,10 @@ endif()
 # Every link runs emcc's JavaScript tools too, from whatever shell starts the build.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}")
 
+# Our own code for size, as the libraries are: the page's program is what its first frame waits
+# for, and its hot work (a frame's copies) is bulk memory either way.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+
 # The code reports failing handlers through exceptions; emscripten leaves them off by default.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
