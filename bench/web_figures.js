@@ -66,11 +66,12 @@ async function lampRun(game) {
 // A lamp run started at once after the first frame, while the page's cue maker (a Web Worker)
 // makes the cues: the ticks' lateness meanwhile, how long the making took from the recipes' fetch
 // to the last cue taken in (the loader's performance marks), and the main thread's longest task
-// meanwhile (the long-task observer's, which reports tasks of 50 ms and more).
+// meanwhile, from the first frame on (the long-task observer's, which reports tasks of 50 ms and
+// more).
 async function lampRunWhileMaking(browser) {
   const game = await browser.page({ waitFrame: false });
   await game.page.evaluate(`window.__long = [];
-    new PerformanceObserver((l) => l.getEntries().forEach((e) => window.__long.push(e.duration)))
+    new PerformanceObserver((l) => l.getEntries().forEach((e) => window.__long.push([e.startTime, e.duration])))
       .observe({ type: 'longtask', buffered: true });`);
   await game.until('the first frame', 'window.__fm.firstFrame !== null', 60000);
   const p = await game.at(200, 200);
@@ -80,7 +81,8 @@ async function lampRunWhileMaking(browser) {
   await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
   const took = await game.peek("performance.getEntriesByName('fm-cues-in')[0].startTime - " +
                                "performance.getEntriesByName('fm-cues-loading')[0].startTime");
-  const long = await game.peek('window.__long');
+  const first = await game.peek('window.__fm.firstFrame');
+  const long = (await game.peek('window.__long')).filter(([start]) => start >= first).map(([, d]) => d);
   await game.close();
   return { ...run, making, took, longest: long.length ? Math.max(...long) : 0 };
 }

@@ -153,46 +153,90 @@
     setTimeout(start, 1000);
   }
 
-  // The recipes are one small file; the cue maker, a Web Worker with a small program of its own,
-  // makes the cues from them in the file's order (the short cues first) and posts each one's
-  // WAVE file as soon as it is made; the program takes each in, and it plays from then on. The
-  // board's thread makes nothing, so its ticks and taps never wait for a cue.
+  // The cue maker's files (the recipes and its program, 46 KB or so) are fetched as soon as the
+  // first frame's files are all in, so that they never share the line with those, and their
+  // requests' waits pass while the program starts.
+  var makerFiles = null;
+  function fetchMaker() {
+    if (!makerFiles) {
+      makerFiles = Promise.all([fetchWhole(FILES.recipes), fetchWhole(FILES.makerJs),
+                                fetchWhole(FILES.makerWasm)]);
+      makerFiles.catch(function () {});  // said once the cues are due (fetchCues)
+    }
+    return makerFiles;
+  }
+  Promise.all([wasm, data, js]).then(fetchMaker, function () {});
+
+  // Cue makers: Web Workers, each with a small program of its own, that make the cues from the
+  // recipes after the first frame, a share each (the short cues first), and post each one's WAVE
+  // file as soon as it is made; the program takes each in, and it plays from then on. The board's
+  // thread makes nothing, so its ticks and taps never wait for a cue. One maker for each core
+  // but the board's, three at most (a phone's cores make the cues in a third of the time).
+  function makers() {
+    return Math.max(1, Math.min(3, (navigator.hardwareConcurrency || 2) - 1));
+  }
+
   function fetchCues() {
     cuesState('loading');
     sounds.textContent = 'sounds loading';
     sounds.style.display = 'block';
-    Promise.all([fetchWhole(FILES.recipes), fetchWhole(FILES.makerJs),
-                 fetchWhole(FILES.makerWasm)]).then(function (r) {
+    fetchMaker().then(function (r) {
       return new Promise(function (done, failing) {
-        // The worker runs the script as fetched (a blob of it): the page made every request.
+        // Each worker runs the script as fetched (a blob of it): the page made every request.
         var url = URL.createObjectURL(new Blob([r[1]], { type: 'text/javascript' }));
-        var maker = new Worker(url);
+        var parts = makers();
+        var workers = [];
         var total = 0;
-        function stop(e) {
-          maker.terminate();
+        var taken = 0;
+        var finished = 0;
+        var over = false;
+        function end() {
+          over = true;
+          workers.forEach(function (w) { w.terminate(); });
           URL.revokeObjectURL(url);
+        }
+        function stop(e) {
+          end();
           failing(e);
         }
-        maker.onmessage = function (event) {
+        function heard(event) {
           var m = event.data;
+          if (over) return;
           if (m.error) return stop(new Error(m.error));
+          if (m.total) {
+            total = m.total;
+            return;
+          }
+          if (m.done) {
+            finished += 1;
+            if (finished === parts) {
+              end();
+              if (taken === total) done();
+              else failing(new Error('the cue makers made ' + taken + ' of ' + total + ' cues'));
+            }
+            return;
+          }
           var wave = new Uint8Array(m.wave);
           var room = Module._fm_cue_space(m.cue, wave.length);
           if (!room) return stop(new Error('the program took no cue ' + m.cue));
           Module.HEAPU8.set(wave, room);
           if (!Module._fm_cue_arrived(m.cue)) return stop(new Error(programError()));
-          total = total || m.left + 1;
-          sounds.textContent = 'sounds loading ' + Math.floor(100 * (total - m.left) / total) + ' %';
-          if (m.left === 0) {
-            URL.revokeObjectURL(url);
-            done();
-          }
-        };
-        maker.onerror = function (event) {
+          taken += 1;
+          sounds.textContent = 'sounds loading ' + Math.floor(100 * taken / total) + ' %';
+        }
+        // A script that does not run gives a bare error event: its name says what is missing.
+        function failed(event) {
           event.preventDefault();
+          if (over) return;
           stop(new Error(FILES.makerJs + ': ' + (event.message || 'the cue maker did not start')));
-        };
-        maker.postMessage({ recipes: r[0], wasm: r[2] }, [r[0], r[2]]);
+        }
+        for (var part = 0; part < parts; ++part) {
+          var maker = new Worker(url);
+          maker.onmessage = heard;
+          maker.onerror = failed;
+          maker.postMessage({ recipes: r[0], wasm: r[2], part: part, parts: parts });
+          workers.push(maker);
+        }
       });
     }).then(function () {
       cuesState('in');

@@ -80,10 +80,12 @@ function(fm_platform_program target)
     RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}
     SUFFIX .js
     LINK_DEPENDS ${PROJECT_BINARY_DIR}/res.asdb)
-  # Linked for size (wasm-opt -Oz over the whole program): the program is most of what the page
-  # waits for before its first frame; the frame's own work is a few blits either way.
+  # Linked for size (wasm-opt -Oz over the whole program, emscripten's small allocator): the
+  # program is most of what the page waits for before its first frame; the frame's own work is a
+  # few copies either way, and while the game runs it allocates only a few short strings.
   target_link_options(${target} PRIVATE
     -Oz
+    -sMALLOC=emmalloc
     -sENVIRONMENT=web
     "SHELL:--preload-file ${PROJECT_BINARY_DIR}/res.asdb@/res.asdb")
   set(FM_VERSION ${PROJECT_VERSION})
@@ -118,7 +120,7 @@ function(fm_platform_program target)
     SUFFIX .js
     LINK_DEPENDS ${maker_script})
   target_link_options(fruit-machine-cues PRIVATE
-    -Oz --no-entry -sENVIRONMENT=worker -sFILESYSTEM=0 "SHELL:--pre-js ${maker_script}")
+    -Oz -sMALLOC=emmalloc --no-entry -sENVIRONMENT=worker -sFILESYSTEM=0 "SHELL:--pre-js ${maker_script}")
 
   set(recipes ${PROJECT_BINARY_DIR}/fruit-machine.recipes)  # written by assets/cues.cmake
   add_custom_command(

@@ -74,7 +74,7 @@ TEST(CueArrival, SilentUntilMadeThenEachCueSoundsAsTheNativeBuildMadeIt) {
   sound::CueBatch maker = recipe_file_test::page_maker();
   ASSERT_EQ(maker.size(), sound::kCueFiles.size()) << "a recipe for every cue of the table";
   while (maker.make_next()) {
-    const size_t made = maker.made() - 1;
+    const size_t made = maker.last();
     const std::string_view name = sound::kCueFiles[made];
     ASSERT_EQ(recipe_file_test::deliver(int(made), maker.wave()), 1)
         << name << " was refused: " << fm_cues_error();

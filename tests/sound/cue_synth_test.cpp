@@ -224,6 +224,7 @@ TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {
   for (size_t i = 0; i < names.size(); ++i) {
     ASSERT_TRUE(batch.make_next()) << "cue " << i << " (" << names[i] << ") was not made";
     EXPECT_EQ(batch.made(), i + 1) << "one cue a call";
+    EXPECT_EQ(batch.last(), i) << "the cues in the file's order";
     const std::string file = read_all(std::string(FM_BUILD_DIR) + "/cues/" + names[i] + ".wav");
     const std::vector<uint8_t> want(file.begin(), file.end());
     EXPECT_TRUE(batch.wave() == want) << names[i] << ": the batch's cue is not the build's file: "
@@ -242,6 +243,60 @@ TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {
   } catch (const sound::RecipeError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("cues.recipes: b: 'tempo fit'", 0), 0u) << e.what();
   }
+}
+
+// Several cue makers, a share each: every cue is made by exactly one of them, each share in the
+// file's order, the shares about as long as each other (no two differ by more than the longest
+// cue), and a shared cue is the same file as the build's.
+TEST(CueSynth, SharesOfABatchMakeEveryCueOnceAndAreAsLongAsEachOther) {
+  const std::string text = read_all(FM_BUILD_DIR "/fruit-machine.recipes");
+  ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing";
+  std::vector<std::string> names;
+  for (size_t at = text.find("%cue "); at != std::string::npos; at = text.find("\n%cue ", at)) {
+    at += text[at] == '\n' ? 1 : 0;
+    names.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
+  }
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  const auto recipes = sound::parse_recipe_file(text, "fruit-machine.recipes", views);
+  long longest = 0;
+  for (const auto& r : recipes) {
+    longest = std::max(longest, r.samples);
+  }
+  for (size_t parts : {size_t(1), size_t(2), size_t(3), size_t(4), names.size() + 1}) {
+    std::vector<int> made_by(names.size(), 0);
+    std::vector<long> load;
+    for (size_t part = 0; part < parts; ++part) {
+      sound::CueBatch batch(text, "fruit-machine.recipes", views);
+      batch.take_share(part, parts);
+      EXPECT_TRUE(std::is_sorted(batch.order().begin(), batch.order().end()))
+          << "share " << part << " of " << parts << " is made in the file's order";
+      EXPECT_EQ(batch.share(), batch.order().size()) << "the share's size";
+      long samples = 0;
+      for (size_t i : batch.order()) {
+        ++made_by[i];
+        samples += recipes[i].samples;
+      }
+      load.push_back(samples);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(made_by[i], 1) << names[i] << " is made by " << made_by[i] << " of " << parts;
+    }
+    const auto [low, high] = std::minmax_element(load.begin(), load.end());
+    EXPECT_LE(*high - *low, longest) << parts << " shares: from " << *low << " to " << *high
+                                     << " samples";
+  }
+  // A share made whole: each of its cues the build's file, and nothing after it.
+  sound::CueBatch batch(text, "fruit-machine.recipes", views);
+  batch.take_share(1, 3);
+  for (size_t i : batch.order()) {
+    ASSERT_TRUE(batch.make_next()) << names[i] << " was not made";
+    EXPECT_EQ(batch.last(), i) << "the share's next cue";
+    const std::string file = read_all(std::string(FM_BUILD_DIR) + "/cues/" + names[i] + ".wav");
+    EXPECT_TRUE(batch.wave() == std::vector<uint8_t>(file.begin(), file.end()))
+        << names[i] << ": the share's cue is not the build's file";
+  }
+  EXPECT_FALSE(batch.make_next()) << "a share ends with its last cue";
+  EXPECT_EQ(batch.made(), batch.share()) << "every cue of the share was made";
 }
 
 }  // namespace

@@ -116,13 +116,18 @@ test('the cues come after the board; a cue before them is silent, every cue afte
   assert.equal(order[order.length - 1], 'fruit-machine.recipes',
                `the recipe file is the last file fetched: ${order}`);
   assert.ok(!requested.includes('fruit-machine.cues'), 'the page fetches no made cues');
+  // The cue maker's files are asked for once the first frame's files are all in, never beside
+  // them (and the cues are made once the first frame is on the screen: 'loading' above).
   const timing = await game.peek(
-    "performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.recipes'))" +
-    '.map((e) => e.startTime)');
-  const frame = await game.peek('window.__fm.firstFrame');
-  if (timing.length > 0) {
-    assert.ok(timing[0] > frame, `the recipe file was requested at ${timing[0]} ms, before the ` +
-                                 `first frame at ${frame} ms`);
+    "performance.getEntriesByType('resource').map((e) => [e.name.replace(/^.*\\//, ''), " +
+    'e.startTime, e.responseEnd])');
+  const at = (name, i) => (timing.find((t) => t[0] === name) || [name, NaN, NaN])[i];
+  const firstIn = Math.max(...['fruit-machine.wasm', 'fruit-machine.data', 'fruit-machine.js']
+    .map((f) => at(f, 2)));
+  assert.ok(Number.isFinite(firstIn), `the first frame's files are in the timing: ${timing}`);
+  for (const f of ['fruit-machine-cues.js', 'fruit-machine-cues.wasm']) {
+    assert.ok(at(f, 1) >= firstIn, `${f} was asked for at ${at(f, 1)} ms, before the first ` +
+                                   `frame's files were in at ${firstIn} ms`);
   }
   assert.equal(await game.peek("getComputedStyle(document.getElementById('fm-sounds')).display"),
                'block', 'the corner says the sounds are loading');

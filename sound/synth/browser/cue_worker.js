@@ -1,8 +1,10 @@
 // The cue maker's script around its program (sound/synth/browser/main.cpp), run as the page's Web
-// Worker: it takes the recipe file and its own WebAssembly from the page's loader
-// (board/browser/loader.js), then makes the cues one after another and posts each one's WAVE
-// file the moment it is made, its buffer handed over rather than copied:
-//   { cue: index in the table, wave: ArrayBuffer, left: cues still to make }
+// Worker: it takes the recipe file, its own WebAssembly and its share of the cues from the page's
+// loader (board/browser/loader.js), then makes its cues one after another and posts each one's
+// WAVE file the moment it is made, its buffer handed over rather than copied:
+//   { total: the cues in the file }, once the file is read
+//   { cue: index in the table, wave: ArrayBuffer }, for each cue of its share
+//   { done: true }, once its share is made
 // or, when it cannot go on, { error: why } (the cues posted before it still play).
 var fmWork = null;  // the page's message: the recipe file and this program's WebAssembly
 var fmLink = null;  // the runtime's imports and its receiver, once it asks for the program
@@ -34,25 +36,26 @@ function fmStart() {
 
 function fmMake() {
   var bytes = new Uint8Array(fmWork.recipes);
-  fmWork = null;
   var room = _fm_recipes_space(bytes.length);
   if (!room) return fmFail('the cue maker took no recipes');
   HEAPU8.set(bytes, room);
-  var total = _fm_recipes_arrived();
+  var total = _fm_recipes_arrived(fmWork.part, fmWork.parts);
   if (!total) return fmFail(fmText(_fm_cues_error()));
-  for (var left = total; left > 0; --left) {
-    var index = _fm_cue_make_next();
+  postMessage({ total: total });
+  for (var index; (index = _fm_cue_make_next()) !== -1;) {
     if (index < 0) return fmFail(fmText(_fm_cues_error()));
     var at = _fm_made_wave();
     var wave = HEAPU8.slice(at, at + _fm_made_wave_size()).buffer;
-    postMessage({ cue: index, wave: wave, left: left - 1 }, [wave]);
+    postMessage({ cue: index, wave: wave }, [wave]);
   }
   fmEnded = true;
+  postMessage({ done: true });
   close();
 }
 
-// The page sends one message: { recipes: ArrayBuffer, wasm: ArrayBuffer }. It fetched both, so
-// that every byte the page loads goes through its own requests (named errors, the offline cache).
+// The page sends one message: { recipes: ArrayBuffer, wasm: ArrayBuffer, part, parts }. It fetched
+// both files, so that every byte the page loads goes through its own requests (named errors, the
+// offline cache).
 onmessage = function (e) {
   fmWork = e.data;
   fmStart();

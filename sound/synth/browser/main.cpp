@@ -1,5 +1,5 @@
-// The page's cue maker: a program of its own, run in a Web Worker (its script's end is
-// cue_worker.js), that makes the cues from the recipe file with the synthesiser mkcues uses and
+// The page's cue maker: a program of its own, run in a Web Worker (its script is cue_worker.js),
+// that makes its share of the cues from the recipe file with the synthesiser mkcues uses and
 // hands each one's WAVE file to the page as soon as it is made. The board's thread never makes a
 // cue, so its ticks and taps do not wait for one; on a phone the making has a core of its own.
 #include <emscripten.h>
@@ -31,31 +31,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* fm_recipes_space(int size) {
   return text.data();
 }
 
-// The bytes in the room are the recipe file: reads every recipe. The number of cues to make, or
-// 0 when the file is refused (fm_cues_error says why).
-extern "C" EMSCRIPTEN_KEEPALIVE int fm_recipes_arrived() {
+// The bytes in the room are the recipe file: reads every recipe, and takes share `part` of
+// `parts` of the cues (the page may start several cue makers, a core each). The number of cues
+// in the file, or 0 when the file is refused (fm_cues_error says why).
+extern "C" EMSCRIPTEN_KEEPALIVE int fm_recipes_arrived(int part, int parts) {
   if (arrived) {
     return 0;
   }
   arrived = true;
+  if (parts < 1 || part < 0 || part >= parts) {
+    error = "the cue maker was given share " + std::to_string(part) + " of " +
+            std::to_string(parts);
+    return 0;
+  }
   try {
     batch.emplace(text, kRecipeFile, sound::kCueFiles);
   } catch (const sound::RecipeError& e) {
     error = e.what();
     return 0;
   }
+  batch->take_share(size_t(part), size_t(parts));
   text = {};
   return int(batch->size());
 }
 
-// Makes the next cue: its index in the table (its file at fm_made_wave), -1 once every cue is
-// made, -2 when it cannot be made (fm_cues_error says why).
+// Makes the next cue of the share: its index in the table (its file at fm_made_wave), -1 once
+// every one is made, -2 when it cannot be made (fm_cues_error says why).
 extern "C" EMSCRIPTEN_KEEPALIVE int fm_cue_make_next() {
   if (!batch || !error.empty()) {
     return -2;
   }
   try {
-    return batch->make_next() ? int(batch->made() - 1) : -1;
+    return batch->make_next() ? int(batch->last()) : -1;
   } catch (const sound::RecipeError& e) {
     error = e.what();
     return -2;

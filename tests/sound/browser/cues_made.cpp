@@ -15,8 +15,8 @@ class CuesAreMade : public testing::Environment {
         << FM_BUILD_DIR "/fruit-machine.recipes is missing or empty";
     sound::CueBatch maker = recipe_file_test::page_maker();
     while (maker.make_next()) {
-      ASSERT_EQ(recipe_file_test::deliver(int(maker.made() - 1), maker.wave()), 1)
-          << "cue " << maker.made() - 1 << " was refused: " << fm_cues_error();
+      ASSERT_EQ(recipe_file_test::deliver(int(maker.last()), maker.wave()), 1)
+          << "cue " << maker.last() << " was refused: " << fm_cues_error();
     }
   }
 };
