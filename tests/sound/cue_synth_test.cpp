@@ -205,17 +205,22 @@ TEST(CueSynth, ARecipesLinesAreReadAndRefusedByTheirNumber) {
   }
 }
 
+// The names of the cues in a recipe file, from its "%cue NAME" lines.
+std::vector<std::string> cue_names(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t at = text.find("%cue "); at != std::string::npos; at = text.find("\n%cue ", at)) {
+    at += text[at] == '\n' ? 1 : 0;
+    names.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
+  }
+  return names;
+}
+
 // The page's cue maker makes the build's recipe file one cue after another: each is the WAVE file
 // mkcues wrote, in the file's order; a cue that cannot be made is named with the file.
 TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {
   const std::string text = read_all(FM_BUILD_DIR "/fruit-machine.recipes");
   ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing";
-  std::vector<std::string> names;
-  for (size_t at = text.find("%cue "); at != std::string::npos; at = text.find("\n%cue ", at)) {
-    at += text[at] == '\n' ? 1 : 0;
-    const size_t end = text.find('\n', at);
-    names.push_back(text.substr(at + 5, end - at - 5));
-  }
+  const std::vector<std::string> names = cue_names(text);
   ASSERT_GT(names.size(), 1u) << "the build's recipe file names its cues";
   const std::vector<std::string_view> views(names.begin(), names.end());
   sound::CueBatch batch(text, "fruit-machine.recipes", views);
@@ -251,11 +256,7 @@ TEST(CueSynth, ABatchMakesEachCueOfTheFileInOrderAsTheBuildDid) {
 TEST(CueSynth, SharesOfABatchMakeEveryCueOnceAndAreAsLongAsEachOther) {
   const std::string text = read_all(FM_BUILD_DIR "/fruit-machine.recipes");
   ASSERT_FALSE(text.empty()) << FM_BUILD_DIR "/fruit-machine.recipes is missing";
-  std::vector<std::string> names;
-  for (size_t at = text.find("%cue "); at != std::string::npos; at = text.find("\n%cue ", at)) {
-    at += text[at] == '\n' ? 1 : 0;
-    names.push_back(text.substr(at + 5, text.find('\n', at) - at - 5));
-  }
+  const std::vector<std::string> names = cue_names(text);
   const std::vector<std::string_view> views(names.begin(), names.end());
   const auto recipes = sound::parse_recipe_file(text, "fruit-machine.recipes", views);
   long longest = 0;
