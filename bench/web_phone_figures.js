@@ -117,6 +117,34 @@ async function phoneLoad(browser) {
   return { lcp: perf.lcp, tbt, cls: perf.cls };
 }
 
+// Puppeteer's own "Slow 3G", as DevTools has it: 2 s latency a request, 50 000 bytes a second.
+const SLOW_3G = { offline: false, latency: 400 * 5, downloadThroughput: ((500 * 1000) / 8) * 0.8,
+                  uploadThroughput: ((500 * 1000) / 8) * 0.8 };
+
+// A cold load on Slow 3G with the CPU slowed 4x from the start: the first frame, and every cue
+// ready to play (the loader's mark once the last cue is taken in). Chromium slows the page's own
+// thread only: its cue makers, Web Workers, run at this machine's full speed (the DevTools
+// protocol refuses to slow a worker), so the making's share of the figure is a desktop core's.
+async function slow3gPhone(browser) {
+  const context = await browser.browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', SLOW_3G);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.evaluateOnNewDocument(
+    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
+    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
+    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.goto(browser.server.url, { waitUntil: 'load', timeout: 300000 });
+  await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 300000, polling: 100 });
+  const m = await page.evaluate(`({ frame: window.__frame,
+    loading: performance.getEntriesByName('fm-cues-loading')[0].startTime,
+    cuesIn: performance.getEntriesByName('fm-cues-in')[0].startTime })`);
+  await context.close();
+  return m;
+}
+
 async function main() {
   const browser = await Browser.open();
   try {
@@ -133,6 +161,10 @@ async function main() {
       for (let i = 0; i < RUNS; ++i) xs.push(await longestTask(browser, rate));
       console.log(`| longest task after the first frame, CPU ${rate}x | ${xs.map((x) => (x ? `${f(x, 0)} ms` : '< 50 ms')).join(', ')} |`);
     }
+    const slow = [];
+    for (let i = 0; i < RUNS; ++i) slow.push(await slow3gPhone(browser));
+    const s3 = (k) => median(slow.map((l) => l[k]));
+    console.log(`| Slow 3G, CPU 4x: first frame / every cue ready | ${f(s3('frame') / 1000, 1)} s / ${f(s3('cuesIn') / 1000, 1)} s (the first frame + ${f((s3('cuesIn') - s3('frame')) / 1000, 1)} s; each: ${slow.map((l) => `+${f((l.cuesIn - l.frame) / 1000, 1)}`).join(', ')}) |`);
     const loads = [];
     for (let i = 0; i < RUNS; ++i) loads.push(await phoneLoad(browser));
     const m = (k) => median(loads.map((l) => l[k]));

@@ -118,9 +118,11 @@ test('the cues come after the board; a cue before them is silent, every cue afte
   assert.ok(!requested.includes('fruit-machine.cues'), 'the page fetches no made cues');
   // The cue maker's files are asked for once the first frame's files are all in, never beside
   // them (and the cues are made once the first frame is on the screen: 'loading' above).
-  const timing = await game.peek(
-    "performance.getEntriesByType('resource').map((e) => [e.name.replace(/^.*\\//, ''), " +
-    'e.startTime, e.responseEnd])');
+  const timings = "performance.getEntriesByType('resource').map((e) => " +
+    "[e.name.replace(/^.*\\//, ''), e.startTime, e.responseEnd])";
+  await game.until("the cue maker's files in",
+                   `${timings}.filter((t) => /^fruit-machine-cues\\./.test(t[0])).length === 2`);
+  const timing = await game.peek(timings);
   const at = (name, i) => (timing.find((t) => t[0] === name) || [name, NaN, NaN])[i];
   const firstIn = Math.max(...['fruit-machine.wasm', 'fruit-machine.data', 'fruit-machine.js']
     .map((f) => at(f, 2)));
