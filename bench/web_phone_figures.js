@@ -6,6 +6,7 @@
 // Prints the table rows of docs/FIGURES.md.
 //
 //   bash bench/web_figures.sh phone   (sets the environment tests/web/browser.js reads)
+//   FM_WEB_DIR=build-web/web node bench/web_phone_figures.js long slow3g   (some of them)
 'use strict';
 const { Browser } = require('../tests/web/browser');
 const { lampRunTicks } = require('./web_lamp');
@@ -81,8 +82,9 @@ async function lampRun(browser, rate) {
   };
 }
 
-// The longest task from the first frame until the cues are in and 2 s after, at slowdown
-// `rate`; the long-task observer reports tasks of 50 ms and more, so "< 50" when none was.
+// The longest task begun after the first frame until the cues are in and 2 s after, at slowdown
+// `rate`, and the start-up's own task, in which the first frame is put (the browser paints it as
+// that task ends); the long-task observer reports tasks of 50 ms and more, so 0 when none was.
 async function longestTask(browser, rate) {
   const game = await browser.page({ waitFrame: false });
   await throttle(game, rate);
@@ -91,9 +93,11 @@ async function longestTask(browser, rate) {
   await game.until('the cues in', "document.documentElement.dataset.fmCues === 'in'", 120000);
   await sleep(2000);
   const first = await game.peek('window.__fm.firstFrame');
-  const long = (await game.peek('window.__perf.long')).filter(([start, d]) => start + d > first);
+  const all = await game.peek('window.__perf.long');
+  const after = all.filter(([start]) => start >= first).map(([, d]) => d);
+  const startUp = all.filter(([start, d]) => start < first && start + d > first).map(([, d]) => d);
   await game.close();
-  return long.length ? Math.max(...long.map(([, d]) => d)) : 0;
+  return { after: after.length ? Math.max(...after) : 0, startUp: startUp.length ? startUp[0] : 0 };
 }
 
 // A cold load on Slow 4G at slowdown 4: the largest contentful paint, the total blocking time
@@ -145,10 +149,14 @@ async function slow3gPhone(browser) {
   return m;
 }
 
+// The parts to measure: the arguments (lamp, long, slow3g, slow4g), or all of them.
+const PARTS = process.argv.slice(2);
+const wanted = (part) => PARTS.length === 0 || PARTS.includes(part);
+
 async function main() {
   const browser = await Browser.open();
   try {
-    for (const rate of [1, 4]) {
+    for (const rate of wanted('lamp') ? [1, 4] : []) {
       const runs = [];
       for (let i = 0; i < RUNS; ++i) runs.push(await lampRun(browser, rate));
       const by = (k) => median(runs.map((r) => r[k]));
@@ -156,19 +164,20 @@ async function main() {
       console.log(`| lamp run, CPU ${rate}x: its length against the rules' (${f(by('ruled'), 2)} s) | ${f(100 * (by('length') - 1), 2)} % longer; ticks a whole period late: ${runs.map((r) => r.moved).join(', ')} |`);
       console.log(`| lamp run, CPU ${rate}x: the main thread busy | ${f(by('busy'))} % (${runs.map((r) => f(r.busy)).join(', ')}) |`);
     }
-    for (const rate of [1, 4]) {
+    for (const rate of wanted('long') ? [1, 4] : []) {
       const xs = [];
       for (let i = 0; i < RUNS; ++i) xs.push(await longestTask(browser, rate));
-      console.log(`| longest task after the first frame, CPU ${rate}x | ${xs.map((x) => (x ? `${f(x, 0)} ms` : '< 50 ms')).join(', ')} |`);
+      const ms = (x) => (x ? `${f(x, 0)} ms` : '< 50 ms');
+      console.log(`| longest task after the first frame, CPU ${rate}x | ${xs.map((x) => ms(x.after)).join(', ')} (the start-up's task that puts the first frame: ${xs.map((x) => ms(x.startUp)).join(', ')}) |`);
     }
     const slow = [];
-    for (let i = 0; i < RUNS; ++i) slow.push(await slow3gPhone(browser));
+    for (let i = 0; i < (wanted('slow3g') ? RUNS : 0); ++i) slow.push(await slow3gPhone(browser));
     const s3 = (k) => median(slow.map((l) => l[k]));
-    console.log(`| Slow 3G, CPU 4x: first frame / every cue ready | ${f(s3('frame') / 1000, 1)} s / ${f(s3('cuesIn') / 1000, 1)} s (the first frame + ${f((s3('cuesIn') - s3('frame')) / 1000, 1)} s; each: ${slow.map((l) => `+${f((l.cuesIn - l.frame) / 1000, 1)}`).join(', ')}) |`);
+    if (slow.length) console.log(`| Slow 3G, CPU 4x: first frame / every cue ready | ${f(s3('frame') / 1000, 1)} s / ${f(s3('cuesIn') / 1000, 1)} s (the first frame + ${f((s3('cuesIn') - s3('frame')) / 1000, 1)} s; each: ${slow.map((l) => `+${f((l.cuesIn - l.frame) / 1000, 1)}`).join(', ')}) |`);
     const loads = [];
-    for (let i = 0; i < RUNS; ++i) loads.push(await phoneLoad(browser));
+    for (let i = 0; i < (wanted('slow4g') ? RUNS : 0); ++i) loads.push(await phoneLoad(browser));
     const m = (k) => median(loads.map((l) => l[k]));
-    console.log(`| Slow 4G, CPU 4x: largest paint / total blocking time / layout shift | ${f(m('lcp') / 1000, 2)} s / ${f(m('tbt'), 0)} ms / ${f(m('cls'), 3)} |`);
+    if (loads.length) console.log(`| Slow 4G, CPU 4x: largest paint / total blocking time / layout shift | ${f(m('lcp') / 1000, 2)} s / ${f(m('tbt'), 0)} ms / ${f(m('cls'), 3)} |`);
   } finally {
     await browser.close();
   }
