@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { Browser, env } = require('../tests/web/browser');
-const { lampRunTicks } = require('./web_lamp');
+const { lampRunTicks, SLOW_3G, FIRST_FRAME_PROBE } = require('./web_lamp');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -27,10 +27,6 @@ async function busyPercent(game, ms) {
   const t1 = await task();
   return (100 * (t1 - t0) * 1000) / (Date.now() - w0);
 }
-
-// Puppeteer's own "Slow 3G", as DevTools has it: 2 s latency a request, 50 000 bytes a second.
-const SLOW_3G = { offline: false, latency: 400 * 5, downloadThroughput: ((500 * 1000) / 8) * 0.8,
-                  uploadThroughput: ((500 * 1000) / 8) * 0.8 };
 
 // Marks of one load, in ms from the navigation's start: the first paint (with the loading view,
 // where the page has one), the first frame, all cues in (the first frame, where the cues are
@@ -94,10 +90,7 @@ async function load(browser, conditions) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', conditions);
   await page.evaluateOnNewDocument(LOAD_PROBES);
-  await page.evaluateOnNewDocument(
-    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
-    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
-    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.evaluateOnNewDocument(FIRST_FRAME_PROBE);
   await page.goto(browser.server.url, { waitUntil: 'load', timeout: 600000 });
   await page.waitForFunction('window.__frame !== null', { timeout: 600000, polling: 100 });
   const cued = await page.evaluate("'fmCues' in document.documentElement.dataset");
@@ -121,10 +114,7 @@ async function warmFirstFrame(browser) {
   const context = await browser.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(LOAD_PROBES);
-  await page.evaluateOnNewDocument(
-    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
-    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
-    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.evaluateOnNewDocument(FIRST_FRAME_PROBE);
   await page.goto(browser.server.url, { waitUntil: 'load' });
   if (await page.evaluate("'fmCues' in document.documentElement.dataset")) {
     await page.waitForFunction('window.__marks.cuesIn !== null', { timeout: 60000 });

@@ -9,7 +9,7 @@
 //   FM_WEB_DIR=build-web/web node bench/web_phone_figures.js long slow3g   (some of them)
 'use strict';
 const { Browser } = require('../tests/web/browser');
-const { lampRunTicks } = require('./web_lamp');
+const { lampRunTicks, SLOW_3G, FIRST_FRAME_PROBE } = require('./web_lamp');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -121,10 +121,6 @@ async function phoneLoad(browser) {
   return { lcp: perf.lcp, tbt, cls: perf.cls };
 }
 
-// Puppeteer's own "Slow 3G", as DevTools has it: 2 s latency a request, 50 000 bytes a second.
-const SLOW_3G = { offline: false, latency: 400 * 5, downloadThroughput: ((500 * 1000) / 8) * 0.8,
-                  uploadThroughput: ((500 * 1000) / 8) * 0.8 };
-
 // A cold load on Slow 3G with the CPU slowed 4x from the start: the first frame, and every cue
 // ready to play (the loader's mark once the last cue is taken in). Chromium slows the page's own
 // thread only: its cue makers, Web Workers, run at this machine's full speed (the DevTools
@@ -136,10 +132,7 @@ async function slow3gPhone(browser) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', SLOW_3G);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await page.evaluateOnNewDocument(
-    'window.__frame = null; const p = CanvasRenderingContext2D.prototype.putImageData;' +
-    'CanvasRenderingContext2D.prototype.putImageData = function (...a) {' +
-    '  if (window.__frame === null) window.__frame = performance.now(); return p.apply(this, a); };');
+  await page.evaluateOnNewDocument(FIRST_FRAME_PROBE);
   await page.goto(browser.server.url, { waitUntil: 'load', timeout: 300000 });
   await page.waitForFunction("document.documentElement.dataset.fmCues === 'in'", { timeout: 300000, polling: 100 });
   const m = await page.evaluate(`({ frame: window.__frame,
