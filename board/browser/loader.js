@@ -1,8 +1,9 @@
 // The page's loader: fetches the program, the archive and the script of fruit-machine @FM_VERSION@
 // itself with a progress bar that moves with the bytes, names a failed file with its status,
 // starts the game, then fetches the cues' recipes after the first frame and has the cue maker (a
-// Web Worker) make the cues from them, each playable as soon as it is made; once every cue is
-// made, the service worker keeps the game for offline play.
+// Web Worker) make the cues from them, each playable as soon as it is made (its WAVE file for the
+// program, its levels for the page's audio); once every cue is made, the service worker keeps the
+// game for offline play.
 // The byte counts below are written in by the build (cmake/web_page.cmake).
 'use strict';
 (function () {
@@ -220,7 +221,10 @@
           var room = Module._fm_cue_space(m.cue, wave.length);
           if (!room) return stop(new Error('the program took no cue ' + m.cue));
           Module.HEAPU8.set(wave, room);
-          if (!Module._fm_cue_arrived(m.cue)) return stop(new Error(programError()));
+          Module.fmArrivingLevels = m.levels ? new Float32Array(m.levels) : null;
+          var arrived = Module._fm_cue_arrived(m.cue);
+          Module.fmArrivingLevels = null;
+          if (!arrived) return stop(new Error(programError()));
           taken += 1;
           sounds.textContent = 'sounds loading ' + Math.floor(100 * taken / total) + ' %';
         }

@@ -23,16 +23,25 @@ const FRESH_MS = 60000;
 
 const pageKey = (id) => self.registration.scope + '?fm-page=' + encodeURIComponent(id);
 
+// While this worker runs, the notes it has written or read are kept in memory too, so that a
+// page's files (six at its start) are not each held up by a lookup in the notes' cache; the
+// cache holds them for a worker started later.
+const noted = new Map();
+
 async function note(id, cache) {
   if (!id) return;
+  noted.set(id, cache);
   const pages = await caches.open(PAGES);
   await pages.put(pageKey(id), new Response(JSON.stringify({ cache, at: Date.now() })));
 }
 
 async function releaseOf(id) {
   if (!id) return null;
+  if (noted.has(id)) return noted.get(id);
   const hit = await (await caches.open(PAGES)).match(pageKey(id));
-  return hit ? (await hit.json()).cache : null;
+  const cache = hit ? (await hit.json()).cache : null;
+  if (cache) noted.set(id, cache);
+  return cache;
 }
 
 // Deletes the notes of pages that have gone, and the older caches that no open page uses.
@@ -45,6 +54,7 @@ async function tidy() {
     if ((await self.clients.get(id)) || (cache === CACHE && Date.now() - at < FRESH_MS)) {
       used.add(cache);
     } else {
+      noted.delete(id);
       await pages.delete(request);
     }
   }
@@ -93,7 +103,7 @@ self.addEventListener('fetch', (event) => {
       event.waitUntil(note(event.resultingClientId, CACHE).then(tidy));
     } else {
       const own = await releaseOf(event.clientId);
-      if (own && (await caches.has(own))) release = own;
+      if (own && own !== CACHE && (await caches.has(own))) release = own;
     }
     const hit = await (await caches.open(release)).match(name);
     return hit || fetch(request);

@@ -9,10 +9,12 @@
 #include <emscripten.h>
 
 #include <array>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
+#include <span>
 
 #include "sound/cues.h"
 
@@ -23,27 +25,41 @@ namespace {
 // no cue's, and gets no room.
 constexpr int kMaxCueBytes = 16 << 20;
 
-std::array<std::vector<uint8_t>, kCueFiles.size()> waves;  // empty until arrived
-std::array<std::vector<uint8_t>, kCueFiles.size()> rooms;  // given, not yet arrived
+// A cue's bytes: written by the page straight into the room it is given, so the room is not
+// cleared first (a vector would write every byte of a few megabytes twice).
+struct Bytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  bool empty() const { return size == 0; }
+  std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+std::array<Bytes, kCueFiles.size()> waves;  // empty until arrived
+std::array<Bytes, kCueFiles.size()> rooms;  // given, not yet arrived
 std::string error;
 
 // clang-format off
-// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays: its 8-bit
-// samples (128 the zero line) as the buffer's levels. (Node, for the unit tests, has no Web Audio:
-// there the WAVE file is the cue.)
-EM_JS(void, give_page_buffer, (int index, const uint8_t* samples, int count), {
-  if (typeof AudioBuffer === 'undefined') return;
+// Cue `index` as the page's own AudioBuffer, which sound/browser/sound.cpp plays. Its levels
+// (-1 to 1, one a sample) come made with the WAVE file: the cue maker turns the 8-bit samples into
+// them on its own thread, where a loop over a few million samples holds up nothing, and the loader
+// leaves them in Module.fmArrivingLevels. 1 when they are one for each of the file's `count`
+// samples. (Node, for the unit tests, has no Web Audio: there the WAVE file is the cue.)
+EM_JS(int, give_page_buffer, (int index, int count), {
+  if (typeof AudioBuffer === 'undefined') return 1;
+  var levels = Module['fmArrivingLevels'];
+  if (!levels || levels.length !== count) return 0;
+  if (count === 0) return 1;  // nothing to play (a buffer has a sample at least)
   var buffer = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: 44100 });
-  var levels = buffer.getChannelData(0);
-  for (var i = 0; i < count; ++i) levels[i] = (HEAPU8[samples + i] - 128) / 128;
+  buffer.copyToChannel(levels, 0);
   (Module['fmCueBuffers'] = Module['fmCueBuffers'] || [])[index] = buffer;
+  return 1;
 });
 // clang-format on
 
 }  // namespace
 
 std::span<const uint8_t> cue_file(size_t index) {
-  return index < waves.size() ? std::span<const uint8_t>(waves[index]) : std::span<const uint8_t>{};
+  return index < waves.size() ? waves[index].span() : std::span<const uint8_t>{};
 }
 
 }  // namespace sound
@@ -56,9 +72,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* fm_cue_space(int index, int size) {
       size > sound::kMaxCueBytes || !sound::waves[size_t(index)].empty()) {
     return nullptr;
   }
-  std::vector<uint8_t>& room = sound::rooms[size_t(index)];
-  room.assign(size_t(size), 0);
-  return room.data();
+  sound::Bytes& room = sound::rooms[size_t(index)];
+  room.data.reset(new (std::nothrow) uint8_t[size_t(size)]);
+  room.size = room.data ? size_t(size) : 0;
+  return room.data.get();
 }
 
 // The bytes in cue `index`'s room are its WAVE file: from now on it plays. 1 when taken; 0 when
@@ -69,17 +86,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fm_cue_arrived(int index) {
       sound::rooms[size_t(index)].empty()) {
     return 0;
   }
-  std::vector<uint8_t>& wave = sound::waves[size_t(index)];
+  sound::Bytes& wave = sound::waves[size_t(index)];
   wave = std::move(sound::rooms[size_t(index)]);
   sound::rooms[size_t(index)] = {};
   std::string why;
-  const std::optional<sound::Pcm8> pcm = sound::parse_wave(wave, why);
+  const std::optional<sound::Pcm8> pcm = sound::parse_wave(wave.span(), why);
   if (!pcm) {
     wave = {};
     sound::error = std::string(sound::kCueFiles[size_t(index)]) + ".wav: " + why;
     return 0;
   }
-  sound::give_page_buffer(index, pcm->samples.data(), int(pcm->samples.size()));
+  if (!sound::give_page_buffer(index, int(pcm->samples.size()))) {
+    wave = {};
+    sound::error = std::string(sound::kCueFiles[size_t(index)]) +
+                   ".wav: its levels are not one for each of its samples";
+    return 0;
+  }
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The page's player: the browser's own Web Audio, not SDL's (whose ScriptProcessorNode mixes on
 // the page's one thread and is deprecated). Each made cue is an AudioBuffer
 // (sound/browser/cue_table.cpp); a request starts it in an AudioBufferSourceNode and stops the
-// one sounding. The audio context starts on the player's first press, as browsers require;
+// one sounding. The audio context is made on the player's first press, as browsers require;
 // after a second of silence it is suspended, so a quiet page runs no audio, and the next request
 // resumes it.
 #include "sound/sound.h"
@@ -19,12 +19,14 @@ namespace sound {
 namespace {
 
 // clang-format off
-// The audio context, made at once (suspended, until the player's first press, which resumes it)
-// so that the first cue need not wait for one to be made.
+// The audio context is made on the player's first press of a button, a key or a finger on the
+// page: a browser lets none sound before one, and making it holds the page's thread (a quarter
+// of a second in a browser whose audio has not started yet), which at start-up would hold back
+// the first frame. Until then every cue is silent, as it would be in a context that cannot start.
 EM_JS(void, open_page_audio, (), {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
-  var a = Module['fmAudio'] = { ctx: new Ctx(), source: null, pressed: false, rest: 0 };
+  var a = Module['fmAudio'] = { ctx: null, source: null, rest: 0 };
   // After a second of silence the context rests until the next request.
   a.restSoon = function () {
     clearTimeout(a.rest);
@@ -32,14 +34,27 @@ EM_JS(void, open_page_audio, (), {
       if (!a.source && a.ctx.state === 'running') a.ctx.suspend();
     }, 1000);
   };
+  // A finger's first touch makes the context, but only its lifting lets it start: the
+  // listeners stay until it runs.
   var kinds = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
-  function first() {
-    a.pressed = true;
-    a.ctx.resume();
-    a.restSoon();  // a press that asks for no cue leaves the context resting a second later
-    kinds.forEach(function (k) { window.removeEventListener(k, first, true); });
+  function started() {
+    kinds.forEach(function (k) { window.removeEventListener(k, press, true); });
   }
-  kinds.forEach(function (k) { window.addEventListener(k, first, true); });
+  function press() {
+    if (!a.ctx) {
+      try {
+        a.ctx = new Ctx();
+      } catch (e) {
+        started();
+        console.warn('fruit-machine: no sound: ' + (e && e.message ? e.message : e));
+        return;
+      }
+    }
+    a.restSoon();  // a press that asks for no cue leaves the context resting a second later
+    if (a.ctx.state === 'running') return started();
+    a.ctx.resume().then(started, function () {});
+  }
+  kinds.forEach(function (k) { window.addEventListener(k, press, true); });
 });
 
 // Stops the cue sounding and starts buffer `index` (none for -1, or one not made yet: silence).
@@ -47,7 +62,7 @@ EM_JS(void, open_page_audio, (), {
 // cue's first sample leaves for the speakers, by the context's output timestamp.
 EM_JS(void, start_page_cue, (int index, int timed), {
   var a = Module['fmAudio'];
-  if (!a) return;
+  if (!a || !a.ctx) return;  // before the first press: silence
   var asked = performance.now();
   if (a.source) {
     a.source.onended = null;
@@ -61,7 +76,7 @@ EM_JS(void, start_page_cue, (int index, int timed), {
     a.restSoon();
     return;
   }
-  if (a.pressed && a.ctx.state === 'suspended') a.ctx.resume();
+  if (a.ctx.state === 'suspended') a.ctx.resume();
   var source = a.ctx.createBufferSource();
   source.buffer = buffer;
   source.connect(a.ctx.destination);

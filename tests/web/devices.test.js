@@ -226,8 +226,8 @@ for (const phone of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) 
     assert.ok(box.width >= phone.width - 1, `the board fills the phone's width (${box.width} CSS px)`);
     // Slot k gets k notches (the first swipe's first notch clears the table); swipes of 24 CSS
     // pixels a notch, plus a little that makes no notch.
-    assert.equal(await game.peek('window.__fm.contexts[0].state'), 'suspended',
-                 'before the first touch the browser keeps the sound off');
+    assert.equal(await game.peek('window.__fm.contexts.length'), 0,
+                 'before the first touch the page makes no audio context (none could sound)');
     const script = [];
     for (let k = 1; k <= 8; ++k) {
       const [x, y] = middle(REGIONS[`bet${k}`]);

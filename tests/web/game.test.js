@@ -144,12 +144,12 @@ test('a lamp run to its settlement, its trace read from the caption line and the
 test('the sound starts with the first press of any button', async () => {
   const game = await browser.page();
   await sleep(300);
-  assert.equal(await game.peek('window.__fm.contexts.length'), 1, 'the game opens one audio context');
-  assert.equal(await game.peek('window.__fm.contexts[0].state'), 'suspended',
-               'before any press the browser keeps the sound off');
-  // A right-button press on no button: it only wakes the sound.
+  assert.equal(await game.peek('window.__fm.contexts.length'), 0,
+               'before any press the page makes no audio context (none could sound)');
+  // A right-button press on no button: it only wakes the sound, in one context.
   const p = await game.at(200, 200);
   await game.page.mouse.click(p.x, p.y, { button: 'right' });
+  assert.equal(await game.peek('window.__fm.contexts.length'), 1, 'the press makes one audio context');
   await game.until('the audio context running', "window.__fm.contexts[0].state === 'running'", 5000);
   await sleep(1500);
   assert.equal(await game.peek('window.__fm.peak'), 0,

@@ -204,7 +204,8 @@ test('a failed fetch is named with its file and status', async () => {
 
   // Without its cues the game plays on, silent, and the corner says why: a recipe file that did
   // not come, or one damaged on its way (a recipe's line, or a recipe in the wrong place), or a
-  // cue maker that did not come or does not start (its script or its WebAssembly).
+  // cue maker that did not come or does not start (its script or its WebAssembly), or one whose
+  // levels for the page's audio do not match the WAVE file they came with.
   const recipes = web('fruit-machine.recipes').toString();
   const makerJs = web('fruit-machine-cues.js').toString();
   const damaged = [
@@ -220,6 +221,9 @@ test('a failed fetch is named with its file and status', async () => {
       body: 'no', says: 'no sounds: fruit-machine-cues.wasm: 410 Gone' },
     { what: "the cue maker's program damaged", file: 'fruit-machine-cues.wasm', status: 200,
       body: 'not a program', says: /^no sounds: fruit-machine-cues\.wasm: .*magic/ },
+    { what: "a cue maker's levels short of the samples", file: 'fruit-machine-cues.js', status: 200,
+      body: makerJs.replace(/var levels ?= ?fmLevels\(wave\);/, 'var levels=fmLevels(wave.slice(0,100));'),
+      says: /^no sounds: R_\d+\.wav: its levels are not one for each of its samples$/ },
     { what: 'the cue maker cut short', file: 'fruit-machine-cues.js', status: 200,
       body: makerJs.slice(0, makerJs.length >> 1),
       says: /^no sounds: fruit-machine-cues\.js: Uncaught SyntaxError/ },
