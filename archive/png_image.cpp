@@ -1,9 +1,11 @@
-// PNG through libpng's simplified interface, which keeps its error jumps to itself.
+// PNG through libpng's simplified interface, which keeps its error jumps to itself; the one
+// writer it cannot do (no compression) uses the full interface in a frame of plain data only.
 #include "archive/png_image.h"
 
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -31,6 +33,40 @@ bool begin_read(png_image& img, std::span<const uint8_t> data, std::string& erro
     png_image_free(&img);
     return false;
   }
+  return true;
+}
+
+// libpng's output, appended to the vector it was given (room for all of it is reserved first).
+void append_png_bytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  if (out->capacity() - out->size() < size) {
+    png_error(png, "the reserved room is too small");  // jumps back to write_unpacked
+  }
+  out->insert(out->end(), data, data + size);
+}
+
+// Writes the rows as a PNG with neither compression nor filters into `out`. Nothing here but
+// plain data lives across libpng's error jump.
+bool write_unpacked(png_uint_32 width, png_uint_32 height, bool opaque, png_bytep* rows,
+                    std::vector<uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, append_png_bytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 0);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -109,6 +145,41 @@ std::vector<uint8_t> encode_png(const Image& image) {
   }
   png_image_free(&img);
   out.resize(size);
+  return out;
+}
+
+std::vector<uint8_t> encode_png_unpacked(const Image& image) {
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxPictureSide ||
+      image.height > kMaxPictureSide ||
+      image.pixels.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    return {};
+  }
+  bool opaque = true;
+  for (uint32_t p : image.pixels) {
+    opaque = opaque && (p >> 24) == 0xFF;
+  }
+  const std::size_t channels = opaque ? 3 : 4;
+  const std::size_t stride = static_cast<std::size_t>(image.width) * channels;
+  std::vector<uint8_t> pixels(stride * static_cast<std::size_t>(image.height));
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    for (std::size_t c = 0; c < channels; ++c) {
+      pixels[i * channels + c] = static_cast<uint8_t>(image.pixels[i] >> (8 * c));
+    }
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    rows[y] = pixels.data() + y * stride;
+  }
+  // The pixels, a filter byte a row, zlib's 5 bytes a stored block of up to 64 KiB and its
+  // header and sum, and the chunks around them (libpng writes a chunk each 8 KiB or so).
+  const std::size_t data = pixels.size() + rows.size();
+  std::vector<uint8_t> out;
+  out.reserve(data + 5 * (data / 65535 + 1) + 12 * (data / 4096 + 1) + 1024);
+  if (!write_unpacked(static_cast<png_uint_32>(image.width),
+                      static_cast<png_uint_32>(image.height), opaque, rows.data(), out)) {
+    return {};
+  }
   return out;
 }
 

@@ -32,6 +32,12 @@ std::optional<PictureSize> png_size(std::span<const uint8_t> data, std::string& 
 // Encodes `image` as an RGBA PNG; empty when the image has no pixels or a wrong pixel count.
 std::vector<uint8_t> encode_png(const Image& image);
 
+// Encodes `image` as a PNG whose pixels are not compressed at all (stored deflate blocks, no
+// row filters; RGB when every pixel is opaque, RGBA otherwise), for a file that is compressed
+// whole on its way: brotli packs the plain pixels of the board about a third smaller than the
+// PNG's own deflate. Empty as encode_png, or when libpng fails.
+std::vector<uint8_t> encode_png_unpacked(const Image& image);
+
 bool write_png_file(const std::filesystem::path& path, const Image& image, std::string& error);
 
 }  // namespace archive

@@ -1,4 +1,6 @@
 # The board's archive res.asdb, built from the SVG pictures in art/ and three DejaVu fonts.
+# A target whose archive travels compressed whole sets FM_ART_UNPACKED to "--unpacked": its
+# pictures are then kept as PNGs with no compression of their own (see asdb --help).
 # The game writes with the third font record, so the meter font is added last of the three.
 
 set(ART_SRC ${CMAKE_CURRENT_SOURCE_DIR}/art)
@@ -32,8 +34,8 @@ foreach(i RANGE 0 ${art_last} 2)
     COMMENT "Rendering ${name}.svg"
     VERBATIM)
   list(APPEND ART_PNGS ${ART_OUT}/${name}.png)
-  list(APPEND ART_ADD_IMAGES COMMAND asdb add ${ART_OUT}/res.asdb.tmp image ${key}
-       ${ART_OUT}/${name}.png)
+  list(APPEND ART_ADD_IMAGES COMMAND asdb add ${FM_ART_UNPACKED} ${ART_OUT}/res.asdb.tmp image
+       ${key} ${ART_OUT}/${name}.png)
 endforeach()
 
 # Fonts in archive order: key, TrueType file, pixel size, spacing, extra mkfont arguments.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: asdb list ARCHIVE\n"
-    "       asdb add ARCHIVE image|font KEY FILE\n"
+    "       asdb add [--unpacked] ARCHIVE image|font KEY FILE\n"
     "       asdb extract ARCHIVE KEY OUT\n"
     "       asdb check ARCHIVE\n"
     "       asdb --help\n";
@@ -35,7 +36,9 @@ constexpr const char* kHelp =
     "  list     one line a record: order, kind, key, size in bytes (tab-separated)\n"
     "  add      appends FILE as a record of the given kind; creates the archive if it is\n"
     "           missing. An image must be a PNG picture of at most 4096 x 4096 pixels, a font\n"
-    "           a font record as below; anything else is refused.\n"
+    "           a font record as below; anything else is refused. With --unpacked an image\n"
+    "           is kept as a PNG of the same pixels with no compression, for an archive that\n"
+    "           is compressed whole on its way (the page's, which brotli packs smaller so).\n"
     "  extract  writes the data of the first record whose key matches KEY to OUT\n"
     "  check    verifies every record (checksum, the PNG decodes, the font parses) and notes\n"
     "           what the board would miss; exit status 1 on any damaged record\n"
@@ -131,7 +134,7 @@ int list(const std::string& path) {
 }
 
 int add(const std::string& path, archive::RecordKind kind, const std::string& key,
-        const std::string& file) {
+        const std::string& file, bool unpacked) {
   std::string error;
   std::vector<uint8_t> data;
   if (!read_file(file, data, error)) {
@@ -141,6 +144,15 @@ int add(const std::string& path, archive::RecordKind kind, const std::string& ke
     return fail(archive::printable(file) + ": not a" +
                 (kind == archive::RecordKind::image ? "n image" : " font") +
                 " record the game can load: " + why);
+  }
+  if (unpacked && kind == archive::RecordKind::image) {
+    std::string why;
+    const std::optional<archive::Image> image = archive::decode_png(data, why);
+    data = image ? archive::encode_png_unpacked(*image) : std::vector<uint8_t>{};
+    if (data.empty()) {
+      return fail(archive::printable(file) + ": cannot be written unpacked" +
+                  (why.empty() ? std::string() : ": " + why));
+    }
   }
   auto archive = archive::Archive::open_for_update(path, error, archive::Access::read_write);
   if (!archive) {
@@ -271,12 +283,15 @@ int run(const std::vector<std::string>& args) {
   if (cmd == "list" && args.size() == 2) {
     return list(args[1]);
   }
-  if (cmd == "add" && args.size() == 5) {
-    auto kind = archive::parse_kind(args[2]);
+  const bool unpacked = args.size() > 1 && args[1] == "--unpacked";
+  if (cmd == "add" && args.size() == (unpacked ? 6U : 5U)) {
+    const std::size_t at = args.size() - 4;  // the archive's place
+    auto kind = archive::parse_kind(args[at + 1]);
     if (!kind) {
-      return usage_error("the kind must be \"image\" or \"font\", not \"" + args[2] + "\"");
+      return usage_error("the kind must be \"image\" or \"font\", not \"" + args[at + 1] +
+                         "\"");
     }
-    return add(args[1], *kind, args[3], args[4]);
+    return add(args[at], *kind, args[at + 2], args[at + 3], unpacked);
   }
   if (cmd == "extract" && args.size() == 4) {
     return extract(args[1], args[2], args[3]);

@@ -75,6 +75,10 @@ endfunction()
 # sound/synth/browser/; the program takes each in, sound/browser/cue_table.cpp); it plays them with the
 # browser's Web Audio, so SDL's audio is never started there (sound/browser/sound.cpp).
 set(FM_WEB_DIR ${PROJECT_BINARY_DIR}/web)
+# The archive's pictures unpacked: the page's archive is served compressed whole (brotli or
+# gzip, cmake/web_page.cmake), and brotli packs the board's plain pixels into 68 KB where the
+# PNG's own deflate took 104 KB. (Gzip packs them about as well as the PNG did.)
+set(FM_ART_UNPACKED --unpacked)
 function(fm_platform_program target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${FM_WEB_DIR}

@@ -45,6 +45,39 @@ TEST(PngImage, EncodeThenDecodeGivesTheSamePixels) {
   EXPECT_EQ(back->pixels, image.pixels) << "every channel of every pixel survives the round trip";
 }
 
+TEST(PngImage, UnpackedKeepsEveryPixelUncompressedInTheFewestChannels) {
+  // A picture of varied pixels (deflate would pack its repeats), opaque and then not.
+  Image opaque;
+  opaque.width = 300;  // rows of 900 bytes: several stored blocks and IDAT chunks
+  opaque.height = 100;
+  for (uint32_t i = 0; i < 300u * 100u; ++i) {
+    opaque.pixels.push_back(0xFF000000u | ((i % 7) * 0x00102030u));
+  }
+  Image see_through = opaque;
+  see_through.pixels[4321] = 0x80123456;
+  struct Case {
+    const char* name;
+    const Image& image;
+    std::size_t channels;
+  };
+  const Case cases[] = {{"every pixel opaque: RGB", opaque, 3}, {"one half-clear: RGBA", see_through, 4}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> png = encode_png_unpacked(c.image);
+    ASSERT_FALSE(png.empty()) << c.name << ": must encode";
+    std::string error;
+    auto back = decode_png(png, error);
+    ASSERT_TRUE(back) << c.name << ": our own PNG must decode: " << error;
+    EXPECT_EQ(back->pixels, c.image.pixels) << c.name << ": every pixel survives";
+    EXPECT_EQ(png[25], c.channels == 3 ? 2 : 6) << c.name << ": the header's colour type";
+    const std::size_t plain = c.image.pixels.size() * c.channels + std::size_t(c.image.height);
+    EXPECT_GE(png.size(), plain) << c.name << ": nothing is compressed";
+    EXPECT_LT(png.size(), plain + 1024) << c.name << ": and little is added around the pixels";
+  }
+  EXPECT_TRUE(encode_png_unpacked(Image{2, 2, {1, 2, 3}}).empty())
+      << "a pixel count short of width x height cannot be written";
+  EXPECT_TRUE(encode_png_unpacked(Image{}).empty()) << "nor a picture of no pixels";
+}
+
 TEST(PngImage, RefusesWhatIsNotAPictureItCanLoad) {
   std::vector<uint8_t> good = craft_png(2, 1, std::vector<uint8_t>(8, 0x7F), 2, 1);
   std::vector<uint8_t> bad_crc = good;
