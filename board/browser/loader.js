@@ -57,33 +57,44 @@
     });
   }
 
-  // Fetches `name` whole, calling `progress(bytes so far)` as its body comes in (the bytes as
-  // the program sees them, after any compression the server used). Rejects with the file's name
-  // and the status or the network's error.
-  function fetchCounted(name, progress) {
+  // Reads `response`'s body whole, calling `progress(bytes so far)` as it comes in (the bytes as
+  // the program sees them, after any compression the server used).
+  function readCounted(response, progress) {
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
+    }
+    var reader = response.body.getReader();
+    var parts = [];
+    var got = 0;
+    function next() {
+      return reader.read().then(function (r) {
+        if (r.done) {
+          var all = new Uint8Array(got);
+          var at = 0;
+          parts.forEach(function (p) { all.set(p, at); at += p.length; });
+          return all.buffer;
+        }
+        parts.push(r.value);
+        got += r.value.length;
+        progress(got);
+        return next();
+      });
+    }
+    return next();
+  }
+
+  // Fetches `name` whole with readCounted; with `take(response)`, hands the response to it first
+  // (and reads a copy of its body). Rejects with the file's name and the status or the network's
+  // error.
+  function fetchCounted(name, progress, take) {
     return fetch(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': ' + statusOf(response));
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(function (b) { progress(b.byteLength); return b; });
+      if (take) {
+        var counted = readCounted(response.clone(), progress);
+        take(response);
+        return counted;
       }
-      var reader = response.body.getReader();
-      var parts = [];
-      var got = 0;
-      function next() {
-        return reader.read().then(function (r) {
-          if (r.done) {
-            var all = new Uint8Array(got);
-            var at = 0;
-            parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            return all.buffer;
-          }
-          parts.push(r.value);
-          got += r.value.length;
-          progress(got);
-          return next();
-        });
-      }
-      return next();
+      return readCounted(response, progress);
     }, function (e) {
       throw new Error(name + ': ' + (e && e.message ? e.message : 'the network failed'));
     });
@@ -101,20 +112,38 @@
     };
   }
 
-  var wasm = fetchCounted(FILES.wasm, progress('wasm', 'loading the program'));
+  // The program compiles as soon as it can, not once the script that runs it is in: as its
+  // bytes arrive where the server gives it the type streaming compilation requires
+  // (application/wasm), from the bytes once they are all in otherwise, so that no type is ever
+  // warned about.
+  var streamed = null;
+  function compileAsItComes(response) {
+    if (WebAssembly.compileStreaming &&
+        /^application\/wasm\s*(;|$)/i.test(response.headers.get('Content-Type') || '')) {
+      streamed = WebAssembly.compileStreaming(response);
+      streamed.catch(function () {});  // said once the program is due (instantiateWasm)
+    }
+  }
+  var wasm = fetchCounted(FILES.wasm, progress('wasm', 'loading the program'), compileAsItComes);
+  var program = wasm.then(function (bytes) {
+    return (streamed || WebAssembly.compile(bytes)).catch(function (e) {
+      throw new Error(FILES.wasm + ': ' + (e && e.message ? e.message : e));
+    });
+  });
+  program.catch(function () {});  // said once the program is due (instantiateWasm)
   var data = fetchCounted(FILES.data, progress('data', 'loading the artwork'));
   var js = fetchCounted(FILES.js, progress('js', 'loading the program'));
   // The archive, known by its package name to the script's file loader.
   var archive = null;
   Module.getPreloadedPackage = function () { return archive; };
-  // The program compiles from the bytes fetched here: whatever type the server gives a .wasm,
-  // no streaming compile is tried, so nothing is warned about.
   Module.instantiateWasm = function (imports, receive) {
-    wasm.then(function (bytes) {
+    program.then(function (module) {
       label.textContent = 'starting';
-      return WebAssembly.instantiate(bytes, imports);
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        return { instance: instance, module: module };
+      });
     }).then(function (r) { receive(r.instance, r.module); }, function (e) {
-      fail(e && e.message ? e.message : String(e));
+      fail('the program could not be loaded (' + (e && e.message ? e.message : e) + ')');
     });
     return {};
   };

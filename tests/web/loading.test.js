@@ -182,13 +182,17 @@ test('a failed fetch is named with its file and status', async () => {
     { file: 'fruit-machine.js', status: 404, says: 'fruit-machine.js: 404 Not Found' },
     { file: 'fruit-machine.data', status: 503,
       says: 'the artwork archive res.asdb could not be loaded (fruit-machine.data: 503 Service Unavailable)' },
+    // A program damaged on its way: compiled as it comes (its type allows that), or once in.
+    ...['application/wasm', 'application/octet-stream'].map((type) => ({
+      file: 'fruit-machine.wasm', status: 200, type, body: 'not a program',
+      says: 'the program could not be loaded (fruit-machine.wasm: ' })),
   ];
   for (const c of cases) {
     const game = await browser.page({
       waitFrame: false,
       intercept: (r) => {
         if (!r.url().endsWith('/' + c.file)) return false;
-        r.respond({ status: c.status, contentType: 'text/plain', body: 'no' });
+        r.respond({ status: c.status, contentType: c.type || 'text/plain', body: c.body || 'no' });
         return true;
       },
     });
