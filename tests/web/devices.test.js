@@ -364,6 +364,12 @@ test('the board\'s keys work under US, UK, German, French, Dvorak and Colemak la
   const empty = pointOf(g, 200, 30);
   await game.page.mouse.click(empty.x, empty.y);
   assert.equal(await game.peek('document.activeElement.id'), 'canvas', 'a press focuses the board');
+  // The press's own lines are in the trace before the keys' are counted (the first press also
+  // makes the page's audio context, which can take a while).
+  for (const end = Date.now() + 5000; !game.trace().includes('up 200,30');) {
+    assert.ok(Date.now() < end, `the press on no button never reached the trace:\n${game.trace().join('\n')}`);
+    await sleep(20);
+  }
   const press = async (k) => {
     const base = { key: k.key, code: k.code, modifiers: k.shift ? 8 : 0 };
     await game.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...base, text: k.key.length === 1 ? k.key : undefined });
