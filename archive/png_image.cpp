@@ -36,6 +36,13 @@ bool begin_read(png_image& img, std::span<const uint8_t> data, std::string& erro
   return true;
 }
 
+// A picture a PNG can hold: some pixels, as many as its width and height give.
+bool has_its_pixels(const Image& image) {
+  return image.width > 0 && image.height > 0 &&
+         image.pixels.size() ==
+             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
 // libpng's output, appended to the vector it was given (room for all of it is reserved first).
 void append_png_bytes(png_structp png, png_bytep data, size_t size) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -116,9 +123,7 @@ std::optional<Image> decode_png(std::span<const uint8_t> data, std::string& erro
 }
 
 std::vector<uint8_t> encode_png(const Image& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() !=
-          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+  if (!has_its_pixels(image)) {
     return {};
   }
   std::vector<uint8_t> rgba(image.pixels.size() * 4);
@@ -149,10 +154,7 @@ std::vector<uint8_t> encode_png(const Image& image) {
 }
 
 std::vector<uint8_t> encode_png_unpacked(const Image& image) {
-  if (image.width <= 0 || image.height <= 0 || image.width > kMaxPictureSide ||
-      image.height > kMaxPictureSide ||
-      image.pixels.size() !=
-          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+  if (!has_its_pixels(image) || image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
     return {};
   }
   bool opaque = true;

@@ -91,15 +91,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fm_cue_arrived(int index) {
   sound::rooms[size_t(index)] = {};
   std::string why;
   const std::optional<sound::Pcm8> pcm = sound::parse_wave(wave.span(), why);
-  if (!pcm) {
+  if (!pcm || !sound::give_page_buffer(index, int(pcm->samples.size()))) {
+    if (pcm) {
+      why = "its levels are not one for each of its samples";
+    }
     wave = {};
     sound::error = std::string(sound::kCueFiles[size_t(index)]) + ".wav: " + why;
-    return 0;
-  }
-  if (!sound::give_page_buffer(index, int(pcm->samples.size()))) {
-    wave = {};
-    sound::error = std::string(sound::kCueFiles[size_t(index)]) +
-                   ".wav: its levels are not one for each of its samples";
     return 0;
   }
   return 1;
