@@ -3,12 +3,17 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace screen {
 
 // Whether FRUIT_MACHINE_TRACE was set when the program started.
 bool tracing();
+
+// Writes one line, `size` bytes ending in its newline, where the trace goes: stderr on the
+// desktop, the console on the page.
+void write_trace_line(const char* line, size_t size);
 
 // One write a line: the audio thread traces too, and its lines must not land inside ours.
 template <class... Args>
@@ -24,8 +29,7 @@ void trace(const char* format, Args... args) {
     }
     const size_t len = std::min(static_cast<size_t>(std::max(n, 0)), sizeof line - 2);
     line[len] = '\n';
-    std::fwrite(line, 1, len + 1, stderr);
-    std::fflush(stderr);  // Windows' C runtime keeps an fwrite to stderr in its buffer
+    write_trace_line(line, len + 1);
   }
 }
 

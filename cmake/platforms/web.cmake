@@ -35,8 +35,11 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 
 # The code reports failing handlers through exceptions; emscripten leaves them off by default.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# WebAssembly's own exceptions, not emscripten's emulation of them in JavaScript, which sends
+# every call that might throw out to JavaScript and back (a third of a lamp tick's work on a
+# phone's CPU): every browser the page runs in has them, as has node.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # Copies as one instruction of the machine (WebAssembly's bulk memory, in every browser the page
 # runs in and in node): the board's background is a copy of its 600 rows at every frame, which as
 # a loop of words was most of composing a frame on a phone's CPU.

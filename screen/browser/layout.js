@@ -61,23 +61,44 @@
   // lamp run writes one, and "Fruit Machine" while it is the form's own first caption. The lamp
   // run writes one at every tick: the line takes each (its text node's value, no new node), the
   // tab's title at most one a second, the last one always, since a title is work for the
-  // browser's own window and nobody reads ten a second.
+  // browser's own window and nobody reads ten a second. Setting the title holds the main thread
+  // for up to a few milliseconds (four times that on a phone), more than the gap between two of
+  // the run's fastest ticks: it waits for an idle moment of at least kTitleRoomMs, which the
+  // page has between slower ticks and once the run is over.
+  var kTitleRoomMs = 20;
   var firstCaption = null, captionText = document.createTextNode('');
   caption.textContent = '';
   caption.appendChild(captionText);
-  var title = 'Fruit Machine', titleShownAt = -Infinity, titleTimer = null;
-  function showTitle() {
-    titleTimer = null;
+  var title = 'Fruit Machine', titleShownAt = -Infinity, titlePending = false;
+  var idle = window.requestIdleCallback;
+  function showTitle(deadline) {
+    if (deadline && deadline.timeRemaining() < kTitleRoomMs && !deadline.didTimeout) {
+      idle(showTitle, { timeout: 5000 });
+      return;
+    }
+    titlePending = false;
     titleShownAt = performance.now();
     if (document.title !== title) document.title = title;
   }
+  function showTitleLater() {
+    titlePending = true;
+    setTimeout(function () {
+      if (idle) idle(showTitle, { timeout: 5000 });
+      else showTitle();
+    }, Math.max(0, titleShownAt + 1000 - performance.now()));
+  }
   Module.fmCaption = function (text) {
-    if (firstCaption === null) firstCaption = text;
     captionText.nodeValue = text;
+    if (firstCaption === null) {
+      // The form's own caption, as its window is made: the title is the page's name again at
+      // once (SDL titles the page with the window's name as it makes it).
+      firstCaption = text;
+      title = 'Fruit Machine';
+      showTitle();
+      return;
+    }
     title = text === firstCaption ? 'Fruit Machine' : text;
-    var wait = titleShownAt + 1000 - performance.now();
-    if (wait <= 0) showTitle();
-    else if (titleTimer === null) titleTimer = setTimeout(showTitle, wait);
+    if (!titlePending) showTitleLater();
   };
   // The game's news, said politely by screen readers.
   Module.fmAnnounce = function (text) {

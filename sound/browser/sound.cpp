@@ -26,7 +26,7 @@ namespace {
 EM_JS(void, open_page_audio, (), {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
-  var a = Module['fmAudio'] = { ctx: null, source: null, rest: 0 };
+  var a = Module['fmAudio'] = { ctx: null, source: null, rest: 0, landing: null };
   // After a second of silence the context rests until the next request.
   a.restSoon = function () {
     clearTimeout(a.rest);
@@ -59,11 +59,14 @@ EM_JS(void, open_page_audio, (), {
 
 // Stops the cue sounding and starts buffer `index` (none for -1, or one not made yet: silence).
 // With `timed`, calls fm_cue_sounded with the microseconds from this request to the moment the
-// cue's first sample leaves for the speakers, by the context's output timestamp.
+// cue's first sample leaves for the speakers, by the context's output timestamp: looked at every
+// 20 ms, and once more as the next request cuts the cue off (a lamp run's fastest ticks come
+// every 10 ms, and a look every few milliseconds would crowd them).
 EM_JS(void, start_page_cue, (int index, int timed), {
   var a = Module['fmAudio'];
   if (!a || !a.ctx) return;  // before the first press: silence
   var asked = performance.now();
+  if (a.landing) a.landing();
   if (a.source) {
     a.source.onended = null;
     a.source.stop();
@@ -91,15 +94,22 @@ EM_JS(void, start_page_cue, (int index, int timed), {
   source.start();
   a.source = source;
   if (!timed) return;
-  (function landed() {
-    if (a.source !== source) return;  // cut off before it sounded: nothing to say
+  var look = 0;
+  function sounded() {  // whether its first sample has left, said once when it has
     var t = a.ctx.getOutputTimestamp ? a.ctx.getOutputTimestamp() : {};
-    if (a.ctx.state !== 'running' || !t.performanceTime || t.contextTime < at) {
-      setTimeout(landed, 5);
-      return;
-    }
+    if (a.ctx.state !== 'running' || !t.performanceTime || t.contextTime < at) return false;
     var out = t.performanceTime - (t.contextTime - at) * 1000;
     _fm_cue_sounded(Math.max(0, Math.round((out - asked) * 1000)));
+    return true;
+  }
+  a.landing = function () {  // cut off: said if it had sounded, else nothing to say
+    a.landing = null;
+    clearTimeout(look);
+    sounded();
+  };
+  (function lookAgain() {
+    if (a.source !== source || sounded()) a.landing = null;  // over, or said
+    else look = setTimeout(lookAgain, 20);
   })();
 });
 // clang-format on
@@ -118,8 +128,9 @@ class PageSound : public CuePlayer {
   // that cue has not been made, silence.
   void play(std::string_view name) override {
     const std::optional<size_t> which = cue_to_play(name);
-    last_name_.assign(name);
+    // The cue cut off may still be said to have sounded, under its own name.
     start_page_cue(which ? int(*which) : -1, on_first_sample ? 1 : 0);
+    last_name_.assign(name);
   }
 
   // The page's word that the cue last requested has started sounding.

@@ -109,7 +109,8 @@ class Browser {
     viewport = { width: 600, height: 700 }, context = null, query = '' } = {}) {
     const page = await (context || this.browser).newPage();
     const log = [];
-    page.on('console', (m) => log.push(m.text()));
+    // The page writes its trace in batches, a line each.
+    page.on('console', (m) => log.push(...m.text().split('\n')));
     page.on('pageerror', (e) => log.push(`pageerror: ${e.message}`));
     await page.setViewport({ ...viewport, deviceScaleFactor: dpr });
     await page.evaluateOnNewDocument(PAGE_PROBES);

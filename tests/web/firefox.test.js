@@ -21,7 +21,7 @@ test('Firefox ESR: a bet, a lamp run and a double-up', async () => {
   try {
     const page = await browser.newPage();
     const log = [];
-    page.on('console', (m) => log.push(m.text().replace(/^fruit-machine: /, '')));
+    page.on('console', (m) => log.push(...m.text().split('\n').map((l) => l.replace(/^fruit-machine: /, ''))));
     await page.setViewport({ width: 600, height: 700 });
     await page.goto(server.url + '?trace', { waitUntil: 'load' });
     const until = async (what, fn, ms = 30000) => {
