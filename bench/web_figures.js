@@ -109,7 +109,9 @@ async function load(browser, conditions) {
 }
 
 // Warm: one visit (everything kept, the service worker in place where the page has one), then
-// three reloads on a normal connection; the median first frame.
+// three reloads on a normal connection, each once the page before has settled (its cues made),
+// as a player comes back to it; the median first frame. (A reload at once after the first frame
+// comes while the page before still makes its cues, on this 2-core machine 50 to 300 ms later.)
 async function warmFirstFrame(browser) {
   const context = await browser.browser.createBrowserContext();
   const page = await context.newPage();
@@ -125,6 +127,8 @@ async function warmFirstFrame(browser) {
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction('window.__frame !== null', { timeout: 60000 });
     frames.push(await page.evaluate('window.__frame'));
+    await page.waitForFunction("!('fmCues' in document.documentElement.dataset) || " +
+                               "document.documentElement.dataset.fmCues === 'in'", { timeout: 60000 });
   }
   await context.close();
   return median(frames);
