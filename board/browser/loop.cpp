@@ -17,9 +17,12 @@
 namespace board {
 namespace {
 
-// setTimeout keeps whole milliseconds and may come a little late, so the timeout is set this
-// much early and the rest is waited out on the clock.
-constexpr int64_t kEarlyUs = 2000;
+// setTimeout keeps whole milliseconds and may come late, behind the browser's own drawing of the
+// frame before (a few milliseconds on a phone's CPU, where a lamp run's fastest ticks come every
+// 10 ms), so the timeout is set this much early and the rest is waited out on the clock: at 4 ms
+// rather than 2, ticks on a CPU slowed 4x came 0.7 to 1.4 ms late on average rather than 1.2 to
+// 1.5, for about 1 % more of the main thread's time.
+constexpr int64_t kEarlyUs = 4000;
 
 Game* game = nullptr;
 long timeout_id = 0;             // the pending emscripten timeout, 0 when none
