@@ -272,6 +272,14 @@
         }
       });
     }).then(function () {
+      // The last cues' levels may still be going into their buffers (sound/browser/cue_table.cpp).
+      return new Promise(function (ready) {
+        (function settled() {
+          if (!Module.fmBuffersPending) ready();
+          else setTimeout(settled, 10);
+        })();
+      });
+    }).then(function () {
       cuesState('in');
       sounds.style.display = 'none';
       keepForOffline();

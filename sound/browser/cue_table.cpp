@@ -44,14 +44,29 @@ std::string error;
 // them on its own thread, where a loop over a few million samples holds up nothing, and the loader
 // leaves them in Module.fmArrivingLevels. 1 when they are one for each of the file's `count`
 // samples. (Node, for the unit tests, has no Web Audio: there the WAVE file is the cue.)
+// The levels go into the buffer a slice at a time, one slice a task: a long cue's are several
+// megabytes of memory the browser touches for the first time, tens of milliseconds on a phone's
+// CPU in one piece, and the player may be tapping. The cue plays once its last slice is in;
+// Module.fmBuffersPending counts the cues still going in, for the loader.
 EM_JS(int, give_page_buffer, (int index, int count), {
   if (typeof AudioBuffer === 'undefined') return 1;
   var levels = Module['fmArrivingLevels'];
   if (!levels || levels.length !== count) return 0;
   if (count === 0) return 1;  // nothing to play (a buffer has a sample at least)
   var buffer = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: 44100 });
-  buffer.copyToChannel(levels, 0);
-  (Module['fmCueBuffers'] = Module['fmCueBuffers'] || [])[index] = buffer;
+  var into = buffer.getChannelData(0);
+  var kSlice = 65536;
+  Module['fmBuffersPending'] = (Module['fmBuffersPending'] || 0) + 1;
+  (function slice(from) {
+    var to = Math.min(count, from + kSlice);
+    into.set(levels.subarray(from, to), from);
+    if (to < count) {
+      setTimeout(slice, 0, to);
+      return;
+    }
+    (Module['fmCueBuffers'] = Module['fmCueBuffers'] || [])[index] = buffer;
+    Module['fmBuffersPending'] -= 1;
+  })(0);
   return 1;
 });
 // clang-format on
