@@ -70,7 +70,7 @@
   caption.textContent = '';
   caption.appendChild(captionText);
   var title = 'Fruit Machine', titleShownAt = -Infinity, titlePending = false;
-  var idle = window.requestIdleCallback;
+  var idle = window.requestIdleCallback && window.requestIdleCallback.bind(window);
   function showTitle(deadline) {
     if (deadline && deadline.timeRemaining() < kTitleRoomMs && !deadline.didTimeout) {
       idle(showTitle, { timeout: 5000 });
