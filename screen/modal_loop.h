@@ -26,7 +26,7 @@ class ModalLoopTicks {
   ModalLoopTicks& operator=(const ModalLoopTicks&) = delete;
 
  private:
-  SDL_Window* window_;
+  [[maybe_unused]] SDL_Window* window_;  // the Windows loop's; posix has none to watch
 };
 
 }  // namespace screen

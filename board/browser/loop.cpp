@@ -116,7 +116,7 @@ constexpr const char* kSessionFile = "/fruit-machine.session";
 
 // clang-format off
 EM_JS(int, page_asks_to_record, (), {
-  return /[?&]record(&|=|$)/.test(location.search) ? 1 : 0;
+  return new URLSearchParams(location.search).has('record') ? 1 : 0;
 });
 
 EM_JS(void, offer_session, (const char* text), {

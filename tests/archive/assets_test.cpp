@@ -252,8 +252,8 @@ TEST(Assets, OnlyThePicturesTheBoardDrawsAreDecoded) {
 }
 
 #if !defined(_WIN32)
-// The process's address space now, in bytes, from /proc/self/statm.
-std::size_t address_space_bytes() {
+// The process's address space now, in bytes, from /proc/self/statm (unused where the test skips).
+[[maybe_unused]] std::size_t address_space_bytes() {
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0;
   statm >> pages;

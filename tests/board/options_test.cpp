@@ -19,6 +19,8 @@ const char* name_of(Request r) {
       return "help";
     case Request::version:
       return "version";
+    case Request::replay:
+      return "replay";
     case Request::refuse:
       return "refuse";
   }
