@@ -278,6 +278,11 @@ for (const phone of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) 
     await touch(game, 'touchStart', big);
     await touch(game, 'touchEnd', big);
     await game.until('the double-up to settle', "window.__news.some((t) => /^Double-up on big/.test(t))", 30000);
+    // Everything after the first touch reaches the phone's output: its lamp runs' and the
+    // double-up's cues were started with their samples, in the one context that touch made.
+    assert.equal(await game.peek('window.__fm.contexts.length'), 1, 'the touches made one audio context');
+    assert.ok(await game.peek('window.__fm.peak > 0.05'),
+              `no cue sounded on the phone after its first touch (${await game.peek('window.__fm.started')} started)`);
     await game.close();
   });
 }
