@@ -17,13 +17,13 @@ int main(int argc, char* argv[]) {
   const board::CommandLine line = board::read_command_line(board::program_arguments(argc, argv));
   switch (line.request) {
     case board::Request::help:
-      std::fputs(board::help_text().c_str(), stdout);
+      std::fputs(board::help_text().c_str(), board::prompt_stream(stdout));
       return 0;
     case board::Request::version:
-      std::fputs(board::version_text().c_str(), stdout);
+      std::fputs(board::version_text().c_str(), board::prompt_stream(stdout));
       return 0;
     case board::Request::refuse:
-      std::fprintf(stderr, "fruit-machine: %s\n", line.error.c_str());
+      std::fprintf(board::prompt_stream(stderr), "fruit-machine: %s\n", line.error.c_str());
       return kUsageStatus;
     case board::Request::replay:
       return board::replay_file(line.replay);

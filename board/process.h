@@ -3,6 +3,7 @@
 // board/posix/process.cpp and board/windows/process.cpp hold what differs.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@ namespace board {
 
 // Makes stderr ready before anything is written to it. Called first thing in main.
 void prepare_stderr();
+
+// Where a line the command line asks for goes (the help, the version, a refused argument):
+// `standard` (stdout or stderr) as it is, but on Windows, for a game started at a prompt (cmd,
+// PowerShell) without redirection, which as a windowed program has neither, the prompt's own
+// console. Only for these lines, which end the program: a playing game attached to the prompt's
+// console would be ended by a Ctrl+C typed there, or by closing that window.
+std::FILE* prompt_stream(std::FILE* standard);
 
 // The arguments after the program's name, in UTF-8 like every line the game writes: on POSIX
 // main's own bytes as typed; on Windows, whose main gets them in the system's code page, the

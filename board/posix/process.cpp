@@ -125,6 +125,10 @@ void prepare_stderr() {
   }
 }
 
+std::FILE* prompt_stream(std::FILE* standard) {
+  return standard;  // a program started at a terminal has its streams already
+}
+
 std::vector<std::string> program_arguments(int argc, char* argv[]) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }

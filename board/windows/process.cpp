@@ -1,6 +1,11 @@
 // Windows: the message box is the system's, in the game's own process; ending the process ends
 // the box with it, so there is nothing to guard.
 //
+// The game is a windowed program: started at a prompt without redirection it has no standard
+// streams (their descriptors are -2), so the lines its command line asks for are written to the
+// prompt's console, attached for them. (Reopening stdout on "CONOUT$" with freopen does not work
+// for a stream without a descriptor in every C runtime: Wine's refuses it.)
+//
 // The game's stderr (the error lines and the FRUIT_MACHINE_TRACE lines) is written
 // byte for byte, as on every other platform, instead of with the C runtime's text-mode "\r\n"
 // line ends; a program redirecting it, such as the window tests, reads the same lines
@@ -30,6 +35,16 @@ void prepare_stderr() {
   if (_fileno(stderr) >= 0) {
     _setmode(_fileno(stderr), _O_BINARY);
   }
+}
+
+std::FILE* prompt_stream(std::FILE* standard) {
+  if (_fileno(standard) >= 0) {
+    return standard;  // a console or a redirection of its own
+  }
+  // Started from Explorer or a shortcut there is no console to attach to, and nothing changes.
+  static std::FILE* const console =
+      AttachConsole(ATTACH_PARENT_PROCESS) ? std::fopen("CONOUT$", "w") : nullptr;
+  return console != nullptr ? console : standard;
 }
 
 std::vector<std::string> program_arguments(int argc, char* argv[]) {

@@ -7,6 +7,8 @@
 #   nothing anywhere;
 # - with no archive beside it nor in the working folder: the message names both places in
 #   Windows terms;
+# - typed at a prompt without redirection (--version, a refused option): the line reaches the
+#   prompt's console, which a windowed program has no stream to;
 # - in Wine's virtual desktop, where Windows' own move loop runs while the title bar is held:
 #   the lamp run's ticks go on during the hold.
 BUILD=$1
@@ -64,6 +66,30 @@ for start_in in "$drive_c" "$profile" "$drive_c/windows"; do
   echo "started in $where: the board from the archive beside the program, nothing made"
 done
 unset GAME_LOG
+
+# ---- Typed at a prompt: the command line's lines reach the prompt's console -------------------
+# cmd starts a windowed program without redirection with no standard streams; `start /wait` under
+# a terminal (script gives Wine one) is that start. Its lines come through the terminal, with the
+# terminal's own control sequences around them.
+typed="$WORK/prompt"
+mkdir -p "$typed"
+cp "$BUILD/fruit-machine.exe" "$typed/"
+at_prompt() {
+  (cd "$typed" && env -u DISPLAY timeout 60 script -qc \
+    "wine cmd /c 'start /wait fruit-machine.exe $1 & echo status %errorlevel%'" /dev/null) |
+    sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' | grep -v '^$' || true
+}
+version=$(wine "$(game_path "$typed/fruit-machine.exe")" --version | tr -d '\r')
+[[ "$version" == "fruit-machine "* ]] || fail "--version, redirected, printed '$version'"
+before_typed=$(listing "$typed")
+said=$(at_prompt --version)
+[ "$said" = "$version"$'\n'"status 0" ] ||
+  fail "--version typed at a prompt: the prompt shows '$said', not the version and status 0"
+said=$(at_prompt --bogus)
+[ "$said" = "fruit-machine: unknown option '--bogus' (try --help)"$'\n'"status 2" ] ||
+  fail "--bogus typed at a prompt: the prompt shows '$said', not the refusal and status 2"
+[ "$(listing "$typed")" = "$before_typed" ] || fail "typed at a prompt: the folder changed"
+echo "typed at a prompt: '$version' and the refusal reach the console"
 
 # ---- Neither here nor beside the program: both places named ------------------------------------
 bare="$WORK/Leer Ordner"
